@@ -1,0 +1,22 @@
+#pragma once
+
+#include "SceneGeometry.h"
+
+namespace scene {
+
+// Where the cart stands in one frame: wheels, body and axle dots, all in pixels.
+struct CartPose {
+    std::int32_t LeftAxle = 0;  // xa = nearest(CartX)
+    std::int32_t RightAxle = 0; // xb = nearest(xa + Wheelbase)
+    std::int32_t DotRow = 0;    // yd = nearest(baseline - WheelRadius)
+    double RollAngle = 0;       // from the reduced position of xa
+    PixelRect Body;
+    WheelPolygon LeftWheel;
+    WheelPolygon RightWheel;
+    PixelRect LeftDot;
+    PixelRect RightDot;
+};
+
+CartPose ComputeCartPose(const SceneGeometry& geometry, double cartX, int baseline);
+
+} // namespace scene

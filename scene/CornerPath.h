@@ -1,0 +1,22 @@
+#pragma once
+
+#include "SceneGeometry.h"
+
+#include <vector>
+
+namespace scene {
+
+class Surface;
+
+// The path starts with the axle at this column, whatever the cart position.
+inline constexpr int CornerPathStart = -100;
+
+PixelPoint CornerPathPoint(const SceneGeometry& geometry, int axle, int baseline);
+
+// Points for axle positions -100..last; just the first one when last <= -100.
+std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& geometry, int last, int baseline);
+
+// Red open polyline through the points, computed one by one without a store.
+void DrawCornerPath(Surface& surface, const SceneGeometry& geometry, int last, int baseline);
+
+} // namespace scene

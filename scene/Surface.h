@@ -1,0 +1,52 @@
+#pragma once
+
+#include "PixelPoint.h"
+
+#include <cstdint>
+#include <span>
+
+namespace scene {
+
+// Colours are given as 0xBBGGRR and stored as 0xFFRRGGBB, the layout Qt shows as it is.
+constexpr std::uint32_t PixelFromColor(std::uint32_t bgr)
+{
+    return 0xFF000000u | ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
+}
+
+inline constexpr std::uint32_t White = 0xFFFFFF;
+
+enum class BrushStyle { Solid, ForwardDiagonal };
+
+// Raster drawing with a 1-pixel pen and a solid or hatched brush into a caller's pixel
+// buffer. Every primitive clips to the image without error, whatever its coordinates.
+class Surface {
+public:
+    // `stride` is the distance between rows, in pixels.
+    Surface(std::uint32_t* pixels, int width, int height, int stride);
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    void SetPenColor(std::uint32_t bgr);
+    void SetBrushColor(std::uint32_t bgr);
+    void SetBrushStyle(BrushStyle style);
+
+    void Polygon(std::span<const PixelPoint> points);
+    void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    void MoveTo(std::int32_t x, std::int32_t y);
+    void LineTo(std::int32_t x, std::int32_t y);
+
+private:
+    // (private helpers are the implementer's)
+    std::uint32_t* m_pixels;
+    int m_width;
+    int m_height;
+    int m_stride;
+    std::uint32_t m_pen = PixelFromColor(0);
+    std::uint32_t m_brush = PixelFromColor(White);
+    BrushStyle m_brushStyle = BrushStyle::Solid;
+    PixelPoint m_current;
+};
+
+} // namespace scene
