@@ -1,0 +1,117 @@
+// Cost of one whole frame against the least any frame costs: an image created white and
+// copied once to the window.
+
+#include "Frame.h"
+#include "Image.h"
+#include "ReadBounded.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+// Stands in for the window's backing store: one copy per frame goes there.
+void CopyToWindow(const scene::Image& frame, scene::Image& window)
+{
+    std::copy_n(frame.Bits(), static_cast<std::size_t>(frame.Width()) * frame.Height(), window.Bits());
+    benchmark::DoNotOptimize(window.Bits());
+}
+
+void Floor(benchmark::State& state, int width, int height)
+{
+    scene::Image window(width, height);
+    for (auto _ : state) {
+        scene::Image frame(width, height);
+        CopyToWindow(frame, window);
+    }
+}
+
+void Frame(benchmark::State& state, int width, int height, scene::FrameInput input)
+{
+    scene::Image window(width, height);
+    for (auto _ : state) {
+        scene::Image frame(width, height);
+        scene::Surface surface = frame.MakeSurface();
+        benchmark::DoNotOptimize(scene::DrawFrame(surface, input));
+        CopyToWindow(frame, window);
+    }
+}
+
+void MillionSpaces(benchmark::State& state)
+{
+    const std::u16string text = std::u16string(1'000'000, u' ') + u"5";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadBounded(text, 10, 60));
+}
+
+constexpr scene::FrameInput Start{.CornerCount = 4, .SizeValue = 25, .CartX = 80, .ShowCornerPath = false};
+constexpr scene::FrameInput WorstNarrow{.CornerCount = 16, .SizeValue = 10, .CartX = 1000, .ShowCornerPath = true};
+constexpr scene::FrameInput WorstWide{.CornerCount = 16, .SizeValue = 10, .CartX = 3800, .ShowCornerPath = true};
+
+// Which floor each case is measured against.
+const std::map<std::string, std::string> FloorOf{
+    {"Frame/start/1006x497", "Floor/1006x497"},
+    {"Frame/worst/1006x497", "Floor/1006x497"},
+    {"Frame/worst/3840x2000", "Floor/3840x2000"},
+    {"ReadBounded/million-spaces", "Floor/1006x497"},
+};
+
+// The usual console table, followed by each case's time as a multiple of its floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_timePerIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const auto& [name, floor] : FloorOf) {
+            const auto caseTime = m_timePerIteration.find(name);
+            const auto floorTime = m_timePerIteration.find(floor);
+            if (caseTime != m_timePerIteration.end() && floorTime != m_timePerIteration.end())
+                std::printf("%-28s %6.2f x %s\n", name.c_str(), caseTime->second / floorTime->second, floor.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, double> m_timePerIteration;
+};
+
+bool WantsConsoleFormat(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0)
+            return std::strcmp(argv[i] + 19, "console") == 0;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("Floor/1006x497", Floor, 1006, 497);
+    benchmark::RegisterBenchmark("Floor/3840x2000", Floor, 3840, 2000);
+    benchmark::RegisterBenchmark("Frame/start/1006x497", Frame, 1006, 497, Start);
+    benchmark::RegisterBenchmark("Frame/worst/1006x497", Frame, 1006, 497, WorstNarrow);
+    benchmark::RegisterBenchmark("Frame/worst/3840x2000", Frame, 3840, 2000, WorstWide);
+    benchmark::RegisterBenchmark("ReadBounded/million-spaces", MillionSpaces);
+
+    const bool console = WantsConsoleFormat(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter ratios;
+    benchmark::RunSpecifiedBenchmarks(console ? &ratios : nullptr);
+    benchmark::Shutdown();
+    return 0;
+}

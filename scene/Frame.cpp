@@ -1,0 +1,74 @@
+#include "Frame.h"
+
+#include "CornerPath.h"
+#include "Surface.h"
+
+#include <vector>
+
+namespace scene {
+namespace {
+
+constexpr std::uint32_t Blue = 0xFF0000;
+constexpr std::uint32_t RoadHatch = 0xFF8080;
+constexpr std::uint32_t BodyFill = 0xC0FFC0;
+constexpr std::uint32_t WheelFill = 0x7FFFFF;
+constexpr std::uint32_t Red = 0x0000FF;
+constexpr std::uint32_t Black = 0x000000;
+
+void DrawRoad(Surface& surface, const SceneGeometry& geometry)
+{
+    std::vector<PixelPoint> outline(static_cast<std::size_t>(surface.Width()) + 4);
+    RoadOutline(geometry, surface.Width(), surface.Height(), outline);
+    surface.SetBrushColor(RoadHatch);
+    surface.SetBrushStyle(BrushStyle::ForwardDiagonal);
+    surface.Polygon(outline);
+}
+
+} // namespace
+
+void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span<PixelPoint> out)
+{
+    const int baseline = Baseline(height);
+    for (int column = -1; column <= width; ++column)
+        out[static_cast<std::size_t>(column + 1)] = RoadPoint(geometry, column, baseline);
+    out[static_cast<std::size_t>(width) + 2] = {width + 1, height};
+    out[static_cast<std::size_t>(width) + 3] = {-1, height};
+}
+
+double WrapCartX(const SceneGeometry& geometry, const CartPose& pose, double cartX, int width)
+{
+    const long double threshold = width + static_cast<long double>(geometry.Wheelbase) + 60.0L;
+    if (pose.RightAxle > threshold)
+        return -geometry.Wheelbase - 40.0;
+    return cartX;
+}
+
+double DrawFrame(Surface& surface, const FrameInput& input)
+{
+    const int baseline = Baseline(surface.Height());
+    const SceneGeometry geometry = ComputeSceneGeometry(input.CornerCount, input.SizeValue);
+
+    surface.SetPenColor(Blue);
+    DrawRoad(surface, geometry);
+
+    const CartPose pose = ComputeCartPose(geometry, input.CartX, baseline);
+    surface.SetBrushStyle(BrushStyle::Solid);
+    surface.SetBrushColor(BodyFill);
+    surface.Rectangle(pose.Body.X1, pose.Body.Y1, pose.Body.X2, pose.Body.Y2);
+
+    surface.SetBrushColor(WheelFill);
+    surface.SetPenColor(Red);
+    surface.Polygon(pose.LeftWheel.Points());
+    surface.Polygon(pose.RightWheel.Points());
+
+    if (input.ShowCornerPath)
+        DrawCornerPath(surface, geometry, pose.LeftAxle, baseline);
+
+    surface.SetBrushColor(Black);
+    for (const PixelRect& dot : {pose.LeftDot, pose.RightDot})
+        surface.Ellipse(dot.X1, dot.Y1, dot.X2, dot.Y2);
+
+    return WrapCartX(geometry, pose, input.CartX, surface.Width());
+}
+
+} // namespace scene

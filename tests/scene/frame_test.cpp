@@ -1,0 +1,180 @@
+#include "CornerPath.h"
+#include "Frame.h"
+#include "Image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using scene::PixelFromColor;
+
+const std::uint32_t Blue = PixelFromColor(0xFF0000);
+const std::uint32_t Hatch = PixelFromColor(0xFF8080);
+const std::uint32_t BodyGreen = PixelFromColor(0xC0FFC0);
+const std::uint32_t WheelYellow = PixelFromColor(0x7FFFFF);
+const std::uint32_t Red = PixelFromColor(0x0000FF);
+const std::uint32_t Black = PixelFromColor(0x000000);
+const std::uint32_t White = PixelFromColor(0xFFFFFF);
+
+constexpr int Width = 1006;
+constexpr int Height = 497;
+constexpr int Baseline = 417;
+
+struct DrawnFrame {
+    scene::Image Image{Width, Height};
+    double CartXAfter = 0;
+};
+
+DrawnFrame Draw(const scene::FrameInput& input)
+{
+    DrawnFrame frame;
+    scene::Surface surface = frame.Image.MakeSurface();
+    frame.CartXAfter = scene::DrawFrame(surface, input);
+    return frame;
+}
+
+constexpr scene::FrameInput Start{.CornerCount = 4, .SizeValue = 25, .CartX = 80.0, .ShowCornerPath = false};
+
+TEST(StartFrame, BodyIsABlueFramedGreenRectangle)
+{
+    const DrawnFrame frame = Draw(Start);
+    // Column 170 lies between the wheels: the body's rows 312..371 show there uncovered.
+    EXPECT_EQ(frame.Image.Pixel(170, 311), White);
+    EXPECT_EQ(frame.Image.Pixel(170, 312), Blue);
+    EXPECT_EQ(frame.Image.Pixel(170, 313), BodyGreen);
+    EXPECT_EQ(frame.Image.Pixel(170, 370), BodyGreen);
+    EXPECT_EQ(frame.Image.Pixel(170, 371), Blue);
+    EXPECT_NE(frame.Image.Pixel(170, 372), BodyGreen);
+    EXPECT_EQ(frame.Image.Pixel(319, 312), Blue);
+    EXPECT_NE(frame.Image.Pixel(320, 312), Blue);
+    EXPECT_EQ(frame.Image.Pixel(100, 315), WheelYellow);
+}
+
+TEST(StartFrame, AxleDotsAreRedRingedBlackCircles)
+{
+    const std::string dot =
+        "...PPP..."
+        ".PPFFFPP."
+        ".PFFFFFP."
+        "PFFFFFFFP"
+        "PFFFFFFFP"
+        "PFFFFFFFP"
+        ".PFFFFFP."
+        ".PPFFFPP."
+        "...PPP...";
+    const DrawnFrame frame = Draw(Start);
+    for (int left : {76, 263}) {
+        for (int row = 0; row < 9; ++row) {
+            for (int column = 0; column < 9; ++column) {
+                const std::uint32_t pixel = frame.Image.Pixel(left + column, 338 + row);
+                switch (dot[static_cast<std::size_t>(row * 9 + column)]) {
+                case 'P': EXPECT_EQ(pixel, Red) << left << ' ' << column << ' ' << row; break;
+                case 'F': EXPECT_EQ(pixel, Black) << left << ' ' << column << ' ' << row; break;
+                default: EXPECT_TRUE(pixel != Red && pixel != Black) << left << ' ' << column << ' ' << row;
+                }
+            }
+        }
+    }
+}
+
+// Right of the cart only the road shows: white sky, a blue outline through each column's
+// road point, and under it the light blue hatch on every eighth diagonal, anchored at (0, 0).
+TEST(StartFrame, RoadOutlineAndHatchRightOfTheCart)
+{
+    const DrawnFrame frame = Draw(Start);
+    const scene::SceneGeometry geometry = scene::ComputeSceneGeometry(4, 25);
+    for (int x = 400; x < Width; ++x) {
+        const int rows[] = {scene::RoadPoint(geometry, x - 1, Baseline).Y, scene::RoadPoint(geometry, x, Baseline).Y,
+                            scene::RoadPoint(geometry, x + 1, Baseline).Y};
+        const int top = *std::min_element(std::begin(rows), std::end(rows));
+        const int bottom = *std::max_element(std::begin(rows), std::end(rows));
+        ASSERT_EQ(frame.Image.Pixel(x, rows[1]), Blue) << x;
+        for (int y = 0; y < top; ++y)
+            ASSERT_EQ(frame.Image.Pixel(x, y), White) << x << ',' << y;
+        for (int y = bottom + 1; y < Height; ++y)
+            ASSERT_EQ(frame.Image.Pixel(x, y), (x - y) % 8 == 0 ? Hatch : White) << x << ',' << y;
+    }
+}
+
+TEST(StartFrame, RoadRowsAtTheEdges)
+{
+    const DrawnFrame frame = Draw(Start);
+    // The closing points lie outside the image, so the bottom row is hatch, not outline.
+    EXPECT_EQ(frame.Image.Pixel(Width - 1, Height - 1), (Width - 1 - (Height - 1)) % 8 == 0 ? Hatch : White);
+    EXPECT_EQ(frame.Image.Pixel(Width - 1, 400), Blue);
+    EXPECT_EQ(frame.Image.Pixel(Width - 1, 399), White);
+}
+
+TEST(CornerPath, DrawnOverTheWheelsOnlyWhenAskedFor)
+{
+    scene::FrameInput withPath = Start;
+    withPath.ShowCornerPath = true;
+    const DrawnFrame plain = Draw(Start);
+    const DrawnFrame traced = Draw(withPath);
+    const scene::SceneGeometry geometry = scene::ComputeSceneGeometry(4, 25);
+    int pathPixelsInView = 0;
+    // Every point but the last starts a line segment, so each one is drawn.
+    for (int axle = -99; axle < 80; ++axle) {
+        const scene::PixelPoint p = scene::CornerPathPoint(geometry, axle, Baseline);
+        const bool underDot = p.X >= 76 && p.X <= 84 && p.Y >= 338 && p.Y <= 346;
+        if (p.X < 0 || underDot)
+            continue;
+        ++pathPixelsInView;
+        EXPECT_EQ(traced.Image.Pixel(p.X, p.Y), Red) << axle;
+    }
+    EXPECT_GT(pathPixelsInView, 100);
+    EXPECT_EQ(plain.Image.Pixel(25, 339), WheelYellow);
+    EXPECT_EQ(traced.Image.Pixel(25, 339), Red);
+    EXPECT_EQ(plain.CartXAfter, traced.CartXAfter);
+}
+
+struct WrapCase {
+    int CornerCount;
+    int SizeValue;
+    double CartX;
+    double Expected;
+};
+
+class WrapAround : public testing::TestWithParam<WrapCase> {};
+
+// n = 4, s = 25: the threshold is 1006 + 186.967572 + 60; xb = 1253 is the first beyond it.
+TEST_P(WrapAround, PutsTheCartBackOnlyPastTheThreshold)
+{
+    const WrapCase& c = GetParam();
+    const DrawnFrame frame = Draw({.CornerCount = c.CornerCount, .SizeValue = c.SizeValue, .CartX = c.CartX});
+    EXPECT_EQ(frame.CartXAfter, c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, WrapAround, testing::Values(
+    WrapCase{4, 25, 80.0, 80.0},
+    WrapCase{4, 25, 1065.4, 1065.4},
+    WrapCase{4, 25, 1065.5, -scene::ComputeSceneGeometry(4, 25).Wheelbase - 40.0}, // 1065.5 rounds to 1066
+    WrapCase{4, 25, 1065.6, -scene::ComputeSceneGeometry(4, 25).Wheelbase - 40.0},
+    WrapCase{4, 25, 5000.0, -scene::ComputeSceneGeometry(4, 25).Wheelbase - 40.0},
+    WrapCase{3, 60, 2000.0, -scene::ComputeSceneGeometry(3, 60).Wheelbase - 40.0}));
+
+TEST(WrapAround, NextFrameShowsTheRightWheelAtTheLeftEdge)
+{
+    const double wrapped = Draw({.CartX = 1066.0}).CartXAfter;
+    EXPECT_NEAR(wrapped, -226.967572, 1e-6);
+    const DrawnFrame next = Draw({.CartX = wrapped});
+    EXPECT_EQ(next.CartXAfter, wrapped);
+    EXPECT_EQ(next.Image.Pixel(0, 341), WheelYellow);
+    EXPECT_EQ(next.Image.Pixel(12, 312), Blue);   // the body's right end, up to column 12
+    EXPECT_NE(next.Image.Pixel(13, 312), Blue);
+}
+
+TEST(TinyAndHugeFrames, DrawWithoutFault)
+{
+    for (auto [width, height] : {std::pair{1, 1}, {1, 500}, {3000, 1}, {1006, 60}, {16384, 64}}) {
+        scene::Image image(width, height);
+        scene::Surface surface = image.MakeSurface();
+        EXPECT_EQ(scene::DrawFrame(surface, {.CornerCount = 16, .SizeValue = 10, .CartX = 0, .ShowCornerPath = true}),
+                  0.0);
+    }
+}
+
+} // namespace
