@@ -6,6 +6,6 @@ build_packages=(
   fonts-dejavu-core
 )
 test_packages=(
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
   clang libclang-rt-14-dev
 )
