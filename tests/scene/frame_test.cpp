@@ -116,11 +116,13 @@ TEST(CornerPath, DrawnOverTheWheelsOnlyWhenAskedFor)
     const DrawnFrame traced = Draw(withPath);
     const scene::SceneGeometry geometry = scene::ComputeSceneGeometry(4, 25);
     int pathPixelsInView = 0;
-    // Every point but the last starts a line segment, so each one is drawn.
+    // A point is drawn when a segment of some length starts there; the path's last point
+    // (after any run of equal points) is not.
     for (int axle = -99; axle < 80; ++axle) {
         const scene::PixelPoint p = scene::CornerPathPoint(geometry, axle, Baseline);
         const bool underDot = p.X >= 76 && p.X <= 84 && p.Y >= 338 && p.Y <= 346;
-        if (p.X < 0 || underDot)
+        const bool endsThePath = p == scene::CornerPathPoint(geometry, 80, Baseline);
+        if (p.X < 0 || underDot || endsThePath)
             continue;
         ++pathPixelsInView;
         EXPECT_EQ(traced.Image.Pixel(p.X, p.Y), Red) << axle;

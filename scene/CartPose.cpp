@@ -1,0 +1,49 @@
+#include "CartPose.h"
+
+// Part 1.3, derived values and steps 6, 7, 9 to 11 and 13. Expressions are evaluated in
+// long double and rounded to pixels from that value; yc and the right wheel's centre x are
+// named quantities and stored as doubles first.
+
+namespace scene {
+
+namespace {
+
+using Extended = long double;
+
+PixelRect DotAround(std::int32_t x, std::int32_t y)
+{
+    return {x - 4, y - 4, x + 5, y + 5};
+}
+
+} // namespace
+
+CartPose ComputeCartPose(const SceneGeometry& g, double cartX, int baseline)
+{
+    CartPose pose;
+    const std::int32_t xa = Nearest(cartX);
+    pose.LeftAxle = xa;
+
+    // Body: centred on the row baseline - R (R, not R_w), one inradius beyond each axle.
+    const double yc = static_cast<double>(Extended(baseline) - g.Circumradius);
+    pose.Body = {
+        Nearest(xa - Extended(g.Inradius)),
+        Nearest(yc - 30.0L),
+        Nearest(xa + Extended(g.Wheelbase) + g.Inradius),
+        Nearest(yc + 30.0L),
+    };
+
+    // One roll angle for both wheels, from the rounded position.
+    pose.RollAngle = RollAngle(g, ReducePosition(g, xa).Position);
+    pose.LeftWheel = WheelCorners(g, pose.RollAngle, cartX, baseline);
+    const double rightCentreX = static_cast<double>(cartX + Extended(g.Wheelbase));
+    pose.RightWheel = WheelCorners(g, pose.RollAngle, rightCentreX, baseline);
+
+    // Axle dots, about the row of R_w.
+    pose.DotRow = Nearest(Extended(baseline) - g.WheelRadius);
+    pose.RightAxle = Nearest(xa + Extended(g.Wheelbase));
+    pose.LeftDot = DotAround(pose.LeftAxle, pose.DotRow);
+    pose.RightDot = DotAround(pose.RightAxle, pose.DotRow);
+    return pose;
+}
+
+} // namespace scene

@@ -1,0 +1,54 @@
+#include "CornerPath.h"
+
+#include "Surface.h"
+
+#include <algorithm>
+
+// Part 1.2. Evaluated in long double like Part 1.1; theta is a named quantity and stored
+// as a double; the pixel is rounded from the extended value. No -1.0 lift, unlike the
+// wheel corners.
+
+namespace scene {
+
+namespace {
+
+using Extended = long double;
+
+inline constexpr std::uint32_t Red = 0x0000FF;
+
+} // namespace
+
+PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
+{
+    const ReducedPosition reduced = ReducePosition(g, axle);
+    const double roll = RollAngle(g, reduced.Position);
+    const double theta = static_cast<double>(roll - reduced.Count * Extended(g.CentralAngle) + g.Phase);
+    const Extended Rw = g.WheelRadius;
+    return {
+        Nearest(std::cos(Extended(theta)) * Rw + axle),
+        Nearest(std::sin(Extended(theta)) * Rw + (baseline - Rw)),
+    };
+}
+
+std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int baseline)
+{
+    const int end = std::max(last, CornerPathStart);
+    std::vector<PixelPoint> points;
+    points.reserve(static_cast<std::size_t>(end - CornerPathStart) + 1);
+    for (int j = CornerPathStart; j <= end; ++j)
+        points.push_back(CornerPathPoint(g, j, baseline));
+    return points;
+}
+
+void DrawCornerPath(Surface& surface, const SceneGeometry& g, int last, int baseline)
+{
+    surface.SetPenColor(Red);
+    const PixelPoint first = CornerPathPoint(g, CornerPathStart, baseline);
+    surface.MoveTo(first.X, first.Y);
+    for (int j = CornerPathStart + 1; j <= last; ++j) {
+        const PixelPoint p = CornerPathPoint(g, j, baseline);
+        surface.LineTo(p.X, p.Y);
+    }
+}
+
+} // namespace scene

@@ -1,0 +1,114 @@
+#include "SceneGeometry.h"
+
+#include "Hyperbolic.h"
+
+#include <cmath>
+
+// Precision (Overview, "Numeric precision"; issue 2): every expression below is evaluated
+// in long double, in the order and grouping the Part writes it; each named quantity is
+// stored as a double with an explicit cast; pixel coordinates come from the extended value
+// through Nearest, never from a double.
+
+namespace scene {
+
+using detail::ArcCosh;
+using detail::ArcTan;
+using detail::Cosh;
+using detail::Pi;
+using detail::Sinh;
+
+using Extended = long double;
+
+double PhaseOffset(int cornerCount)
+{
+    // The table's decimal literals, each the double nearest to its fraction of pi.
+    switch (cornerCount) {
+    case 3: return 0.5235987755982989;    // pi/6
+    case 4: return 0.7853981633974483;    // pi/4
+    case 5: return -0.3141592653589793;   // -pi/10
+    case 7: return 0.2243994752564138;    // pi/14
+    case 8: return 0.39269908169872414;   // pi/8
+    case 9: return -0.17453292519943295;  // -pi/18
+    default: return 0.0;                  // 6 and 10 to 16
+    }
+}
+
+SceneGeometry ComputeSceneGeometry(int cornerCount, int sizeValue)
+{
+    SceneGeometry g;
+    g.CornerCount = cornerCount;
+    g.SizeValue = sizeValue;
+    const Extended piOverN = Pi / cornerCount;
+
+    g.Phase = PhaseOffset(cornerCount);
+    g.SideLength = static_cast<double>(std::sin(piOverN) * 2.0L * Extended(3 * sizeValue));
+    g.CentralAngle = static_cast<double>(2.0L * Pi / cornerCount);
+    g.Circumradius = static_cast<double>(g.SideLength / (std::sin(piOverN) * 2.0L));
+    g.Inradius = static_cast<double>(std::cos(piOverN) * Extended(g.Circumradius));
+    g.CosHalfAngle = static_cast<double>(std::cos(piOverN));
+
+    const Extended R = g.Circumradius;
+    const Extended r = g.Inradius;
+    const Extended c = g.CosHalfAngle;
+    g.HalfArcWidth = static_cast<double>(ArcCosh((R - r) / (R * c) + 1.0L) * (R * c));
+    g.Wheelbase = static_cast<double>(4.0L * Extended(g.HalfArcWidth));
+    g.WheelRadius = cornerCount == 3 ? static_cast<double>(R - 1.0L) : g.Circumradius;
+    return g;
+}
+
+double RoadHeight(const SceneGeometry& g, int column)
+{
+    const Extended h = g.HalfArcWidth;
+    double x = column;
+    while (x > h)
+        x = static_cast<double>(x - 2.0L * h);
+
+    const Extended R = g.Circumradius;
+    const Extended r = g.Inradius;
+    const Extended c = g.CosHalfAngle;
+    return static_cast<double>((R - r) - (Cosh(x / (R * c)) - 1.0L) * (c * R));
+}
+
+PixelPoint RoadPoint(const SceneGeometry& g, int column, int baseline)
+{
+    const double height = RoadHeight(g, column);
+    return {column, Nearest(Extended(baseline) - height)};
+}
+
+ReducedPosition ReducePosition(const SceneGeometry& g, double position)
+{
+    const Extended h = g.HalfArcWidth;
+    ReducedPosition reduced{position, 0};
+    while (reduced.Position > h) {
+        reduced.Position = static_cast<double>(reduced.Position - 2.0L * h);
+        --reduced.Count;
+    }
+    while (-h > reduced.Position) {
+        reduced.Position = static_cast<double>(reduced.Position + 2.0L * h);
+        ++reduced.Count;
+    }
+    return reduced;
+}
+
+double RollAngle(const SceneGeometry& g, double reducedPosition)
+{
+    const Extended divisor = Extended(g.WheelRadius) * g.CosHalfAngle;
+    return static_cast<double>(ArcTan(Sinh(reducedPosition / divisor)));
+}
+
+WheelPolygon WheelCorners(const SceneGeometry& g, double rollAngle, double centreX, int baseline)
+{
+    const Extended Rw = g.WheelRadius;
+    WheelPolygon wheel;
+    wheel.Count = g.CornerCount;
+    for (int k = 0; k < g.CornerCount; ++k) {
+        const double theta = static_cast<double>(rollAngle - k * Extended(g.CentralAngle) + g.Phase);
+        wheel.Corners[k] = {
+            Nearest(std::cos(Extended(theta)) * Rw + centreX),
+            Nearest(std::sin(Extended(theta)) * Rw + (baseline - Rw) - 1.0L),
+        };
+    }
+    return wheel;
+}
+
+} // namespace scene
