@@ -1,8 +1,7 @@
 #include "CartPose.h"
 
-// Part 1.3, derived values and steps 6, 7, 9 to 11 and 13. Expressions are evaluated in
-// long double and rounded to pixels from that value; yc and the right wheel's centre x are
-// named quantities and stored as doubles first.
+// Expressions are evaluated in long double and rounded to pixels from that value; yc and the
+// right wheel's centre x are named quantities and stored as doubles first.
 
 namespace scene {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-// Part 1.2. Evaluated in long double like Part 1.1; theta is a named quantity and stored
-// as a double; the pixel is rounded from the extended value. No -1.0 lift, unlike the
-// wheel corners.
+// Evaluated in long double like the geometry; theta is stored as a double and the pixel is
+// rounded from the extended value. No -1.0 lift, unlike the wheel corners: the path runs one
+// row below the drawn corner.
 
 namespace scene {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// Private to scene/: the functions of Part 1.1, step 9, evaluated in extended precision
-// (long double, the x87 format on x86-64). Not the standard library's hyperbolic functions:
-// the Parts define Cosh and Sinh through t = e^x / 2, and their last bits are what the
-// pixel rounding sees.
+// Private to scene/: the hyperbolic and inverse functions of the geometry, evaluated in
+// extended precision (long double, the x87 format on x86-64). Cosh and Sinh go through
+// t = e^x / 2 rather than the standard library's functions, because their last bits are
+// what the pixel rounding sees.
 
 #include <cmath>
 

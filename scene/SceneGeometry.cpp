@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-// Precision (Overview, "Numeric precision"; issue 2): every expression below is evaluated
-// in long double, in the order and grouping the Part writes it; each named quantity is
-// stored as a double with an explicit cast; pixel coordinates come from the extended value
-// through Nearest, never from a double.
+// Precision: every expression below is evaluated in long double, in the order and grouping
+// of its formula; each named quantity is stored as a double with an explicit cast; pixel
+// coordinates come from the extended value through Nearest, never from a double.
 
 namespace scene {
 

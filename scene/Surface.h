@@ -38,7 +38,16 @@ public:
     void LineTo(std::int32_t x, std::int32_t y);
 
 private:
-    // (private helpers are the implementer's)
+    // Every pixel the primitives write goes through these three; spans are inclusive and
+    // clipped here, PenPixel takes a pixel already known to be inside.
+    void PenPixel(std::int64_t x, std::int64_t y);
+    void PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
+    void BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
+    std::uint32_t* Row(std::int64_t y) const;
+
+    void DrawLine(PixelPoint from, PixelPoint to);
+    void FillPolygon(std::span<const PixelPoint> points);
+
     std::uint32_t* m_pixels;
     int m_width;
     int m_height;

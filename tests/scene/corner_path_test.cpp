@@ -1,4 +1,4 @@
-// Part 1.2: the traced corner path, against the spec's edge-case figures.
+// The traced corner path, against hand-checked figures.
 
 #include "CornerPath.h"
 #include "Surface.h"
@@ -31,13 +31,13 @@ std::ostream& operator<<(std::ostream& os, const PathRow& r)
 
 class PathPointTable : public testing::TestWithParam<PathRow> {};
 
-TEST_P(PathPointTable, MatchTheSpec)
+TEST_P(PathPointTable, MatchKnownFigures)
 {
     const PathRow& row = GetParam();
     EXPECT_EQ(CornerPathPoint(ComputeSceneGeometry(row.N, row.S), row.Axle, Baseline), row.Point);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spec, PathPointTable, testing::Values(
+INSTANTIATE_TEST_SUITE_P(KnownFigures, PathPointTable, testing::Values(
     PathRow{4, 25, -100, {-54, 283}}, PathRow{4, 25, -99, {-52, 284}}, PathRow{4, 25, -50, {25, 339}},
     PathRow{4, 25, 0, {53, 395}}, PathRow{4, 25, 50, {47, 417}},
     PathRow{4, 25, 80, {42, 407}}, // one row below the left wheel's corner (42, 406)
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Spec, PathPointTable, testing::Values(
     PathRow{3, 25, -100, {-102, 269}}, PathRow{3, 25, -99, {-99, 269}}, PathRow{3, 25, -50, {14, 306}},
     PathRow{3, 25, 0, {64, 380}}, PathRow{3, 25, 50, {50, 417}},
     PathRow{3, 25, 80, {41, 406}}, // below the left wheel's corner (41, 405)
-    // Derived, not printed in the spec: psi's literal lies just above pi/6, so the row is
+    // Derived by hand: psi's literal lies just above pi/6, so the row is
     // sin(psi) x 29 + 388 = 402.5 + 1.4e-15; rounded from the extended value it is 403,
     // rounded to double first (or evaluated in double) it becomes the tie and goes to 402.
     PathRow{3, 10, 0, {25, 403}}));

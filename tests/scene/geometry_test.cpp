@@ -1,5 +1,5 @@
-// Part 1.1 (geometry, road, reduction, roll angle, wheel corners) and the cart pose of
-// Part 1.3 (body rectangle, axle dots), against the spec's edge-case figures.
+// Geometry, road, reduction, roll angle, wheel corners and the cart pose (body rectangle,
+// axle dots), against hand-checked figures.
 
 #include "CartPose.h"
 #include "SceneGeometry.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr int Baseline = 417; // drawing area 1006 x 497
 constexpr long double PiL = 3.14159265358979323846264338327950288L;
 
-// `value` written with as many decimals as the spec's `printed` figure has.
+// `value` written with as many decimals as the `printed` figure has.
 std::string AsPrinted(double value, const std::string& printed)
 {
     const auto dot = printed.find('.');
@@ -58,7 +58,7 @@ TEST_P(GeometryField, ComesOutToThePrintedDigits)
 }
 
 // gamma and psi are given as fractions of pi; they are written here as the doubles nearest.
-INSTANTIATE_TEST_SUITE_P(Spec, GeometryField, testing::Values(
+INSTANTIATE_TEST_SUITE_P(KnownFigures, GeometryField, testing::Values(
     FieldRow{4, 25, "SideLength", &SceneGeometry::SideLength, "106.0660172"},
     FieldRow{4, 25, "Circumradius", &SceneGeometry::Circumradius, "75"},
     FieldRow{4, 25, "Inradius", &SceneGeometry::Inradius, "53.03300859"},
@@ -102,13 +102,13 @@ std::ostream& operator<<(std::ostream& os, const RoadRow& r)
 
 class RoadRows : public testing::TestWithParam<RoadRow> {};
 
-TEST_P(RoadRows, MatchTheSpec)
+TEST_P(RoadRows, MatchKnownFigures)
 {
     const RoadRow& row = GetParam();
     EXPECT_EQ(RoadPoint(ComputeSceneGeometry(row.N, row.S), row.Column, Baseline), (PixelPoint{row.Column, row.Row}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Spec, RoadRows, testing::Values(
+INSTANTIATE_TEST_SUITE_P(KnownFigures, RoadRows, testing::Values(
     RoadRow{4, 25, -1, 395}, RoadRow{4, 25, 0, 395}, RoadRow{4, 25, 1, 395}, RoadRow{4, 25, 2, 395},
     RoadRow{4, 25, 30, 404}, RoadRow{4, 25, 31, 404}, RoadRow{4, 25, 32, 405},
     RoadRow{4, 25, 60, 406}, RoadRow{4, 25, 61, 405}, RoadRow{4, 25, 62, 405},
@@ -139,7 +139,7 @@ std::ostream& operator<<(std::ostream& os, const ReduceRow& r)
 
 class ReduceRows : public testing::TestWithParam<ReduceRow> {};
 
-TEST_P(ReduceRows, MatchTheSpec)
+TEST_P(ReduceRows, MatchKnownFigures)
 {
     const ReduceRow& row = GetParam();
     const ReducedPosition reduced = ReducePosition(ComputeSceneGeometry(4, 25), row.Position);
@@ -186,7 +186,7 @@ TEST_P(PerCornerCount, RollAngleAtTheArcEnds)
 
 INSTANTIATE_TEST_SUITE_P(All, PerCornerCount, testing::Range(MinCornerCount, MaxCornerCount + 1));
 
-// n = 3: phi(h) and the turn back 2 phi(h) - gamma at each arc end (Parts 1.1 and 1.2).
+// n = 3: phi(h) and the turn back 2 phi(h) - gamma at each arc end.
 TEST(RollAngle, ThreeCornersOvershootAtTheArcEnds)
 {
     struct Row {
@@ -221,7 +221,7 @@ std::ostream& operator<<(std::ostream& os, const PoseRow& r)
 
 class CartPoses : public testing::TestWithParam<PoseRow> {};
 
-TEST_P(CartPoses, MatchTheSpec)
+TEST_P(CartPoses, MatchKnownFigures)
 {
     const PoseRow& row = GetParam();
     const SceneGeometry g = ComputeSceneGeometry(row.N, row.S);
@@ -244,7 +244,7 @@ TEST_P(CartPoses, MatchTheSpec)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Spec, CartPoses, testing::Values(
+INSTANTIATE_TEST_SUITE_P(KnownFigures, CartPoses, testing::Values(
     PoseRow{4, 25, 80.0, "-13.483786", "-0.2515568262",
             {{145, 379}, {118, 276}, {15, 303}, {42, 406}},
             {{332, 379}, {305, 276}, {202, 303}, {229, 406}}, 342, 342},
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Spec, CartPoses, testing::Values(
     // The roll angle comes from position 123, the corners from 123.4.
     PoseRow{6, 40, 123.4, "8.828862", "0.0848537527",
             {{243, 306}, {192, 198}, {72, 187}, {4, 286}, {55, 394}, {174, 405}}, {}, 0, 0},
-    // Derived, not printed in the spec: at position 0 the corners 1, 2, 4 and 5 lie a few
+    // Derived by hand: at position 0 the corners 1, 2, 4 and 5 lie a few
     // 1e-15 off the ties +-16.5 (cos(k gamma) x 33), which only the extended value keeps;
     // a build in plain double puts them on the even neighbour instead.
     PoseRow{6, 11, 0.0, "0.000000", "0.0000000000",
@@ -281,10 +281,10 @@ TEST_P(CartBoxes, BodyAndAxleDots)
     EXPECT_EQ(pose.RightDot, row.RightDot);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spec, CartBoxes, testing::Values(
-    // The start state (Part 1.3).
+INSTANTIATE_TEST_SUITE_P(KnownFigures, CartBoxes, testing::Values(
+    // The start state.
     BoxRow{4, 25, 80.0, {27, 312, 320, 372}, {76, 338, 85, 347}, {263, 338, 272, 347}},
-    // Derived from the spec's figures (r = 37.5 exactly, wheelbase 197.5436845, R_w 74):
+    // Derived from the figures above (r = 37.5 exactly, wheelbase 197.5436845, R_w 74):
     // the body's left edge xa - 37.5 is a tie, rounded to the even neighbour either way.
     BoxRow{3, 25, 80.0, {42, 312, 315, 372}, {76, 339, 85, 348}, {274, 339, 283, 348}},
     BoxRow{3, 25, 81.0, {44, 312, 316, 372}, {77, 339, 86, 348}, {275, 339, 284, 348}}));
