@@ -1,8 +1,11 @@
 #include "CornerPath.h"
 
+#include "Hyperbolic.h"
+#include "QuickEvaluation.h"
 #include "Surface.h"
 
 #include <algorithm>
+#include <cmath>
 
 // Evaluated in long double like the geometry; theta is stored as a double and the pixel is
 // rounded from the extended value. No -1.0 lift, unlike the wheel corners: the path runs one
@@ -18,7 +21,7 @@ inline constexpr std::uint32_t Red = 0x0000FF;
 
 } // namespace
 
-PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
+PixelPoint CornerPathPointExtended(const SceneGeometry& g, int axle, int baseline)
 {
     const ReducedPosition reduced = ReducePosition(g, axle);
     const double roll = RollAngle(g, reduced.Position);
@@ -28,6 +31,20 @@ PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
         Nearest(std::cos(Extended(theta)) * Rw + axle),
         Nearest(std::sin(Extended(theta)) * Rw + (baseline - Rw)),
     };
+}
+
+PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
+{
+    const auto reduced = detail::ReduceQuickly(g, axle);
+    if (!reduced)
+        return CornerPathPointExtended(g, axle, baseline);
+    const double roll = detail::ArcTan(detail::Sinh(reduced->Position / (g.WheelRadius * g.CosHalfAngle)));
+    const double theta = roll - reduced->Count * g.CentralAngle + g.Phase;
+    const double x = std::cos(theta) * g.WheelRadius + axle;
+    const double y = std::sin(theta) * g.WheelRadius + (baseline - g.WheelRadius);
+    if (detail::NearHalf(x) || detail::NearHalf(y))
+        return CornerPathPointExtended(g, axle, baseline);
+    return {detail::NearestClearOfTie(x), detail::NearestClearOfTie(y)};
 }
 
 std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int baseline)

@@ -11,7 +11,12 @@ class Surface;
 // The path starts with the axle at this column, whatever the cart position.
 inline constexpr int CornerPathStart = -100;
 
+// The traced corner's pixel while the axle stands at column `axle`.
 PixelPoint CornerPathPoint(const SceneGeometry& geometry, int axle, int baseline);
+
+// The same point evaluated in extended precision throughout; CornerPathPoint gives the same
+// pixels, faster.
+PixelPoint CornerPathPointExtended(const SceneGeometry& geometry, int axle, int baseline);
 
 // Points for axle positions -100..last; just the first one when last <= -100.
 std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& geometry, int last, int baseline);

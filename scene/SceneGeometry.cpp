@@ -1,6 +1,7 @@
 #include "SceneGeometry.h"
 
 #include "Hyperbolic.h"
+#include "QuickEvaluation.h"
 
 #include <cmath>
 
@@ -55,23 +56,34 @@ SceneGeometry ComputeSceneGeometry(int cornerCount, int sizeValue)
     return g;
 }
 
+namespace {
+
+// The road's height over the baseline at a reduced position, in the precision of Real.
+template <typename Real>
+Real HeightAt(const SceneGeometry& g, double reducedPosition)
+{
+    const Real R = g.Circumradius;
+    const Real r = g.Inradius;
+    const Real c = g.CosHalfAngle;
+    return (R - r) - (Cosh(reducedPosition / (R * c)) - Real(1)) * (c * R);
+}
+
+} // namespace
+
 double RoadHeight(const SceneGeometry& g, int column)
 {
-    const Extended h = g.HalfArcWidth;
-    double x = column;
-    while (x > h)
-        x = static_cast<double>(x - 2.0L * h);
-
-    const Extended R = g.Circumradius;
-    const Extended r = g.Inradius;
-    const Extended c = g.CosHalfAngle;
-    return static_cast<double>((R - r) - (Cosh(x / (R * c)) - 1.0L) * (c * R));
+    // Columns start at -1 and h exceeds 1, so only the downward steps of the reduction apply.
+    return static_cast<double>(HeightAt<Extended>(g, ReducePosition(g, column).Position));
 }
 
 PixelPoint RoadPoint(const SceneGeometry& g, int column, int baseline)
 {
-    const double height = RoadHeight(g, column);
-    return {column, Nearest(Extended(baseline) - height)};
+    if (const auto reduced = detail::ReduceQuickly(g, column)) {
+        const double row = baseline - HeightAt<double>(g, reduced->Position);
+        if (!detail::NearHalf(row))
+            return {column, detail::NearestClearOfTie(row)};
+    }
+    return {column, Nearest(Extended(baseline) - RoadHeight(g, column))};
 }
 
 ReducedPosition ReducePosition(const SceneGeometry& g, double position)

@@ -1,0 +1,137 @@
+#pragma once
+
+// Exact integer helpers of the raster surface. Coordinates are 32-bit, so differences need
+// 33 bits and products of two differences up to 66 bits: the helpers work in 128 bits.
+
+#include <cstdint>
+
+namespace scene::raster {
+
+using Int128 = __int128;
+using UInt128 = unsigned __int128;
+
+// Division rounding toward minus / plus infinity (b != 0, either sign). Operands within
+// +-2^62, the usual case, take the much cheaper 64-bit division.
+constexpr bool Fits62(Int128 v)
+{
+    return v > -(Int128{1} << 62) && v < (Int128{1} << 62);
+}
+
+constexpr Int128 FloorDiv(Int128 a, Int128 b)
+{
+    const Int128 q = (Fits62(a) && Fits62(b)) ? static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b) : a / b;
+    return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+constexpr Int128 CeilDiv(Int128 a, Int128 b)
+{
+    const Int128 q = (Fits62(a) && Fits62(b)) ? static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b) : a / b;
+    return (q * b != a && ((a < 0) == (b < 0))) ? q + 1 : q;
+}
+
+// Mathematical v mod 8, in 0..7 for negative v too.
+constexpr int Mod8(std::int64_t v)
+{
+    return static_cast<int>(v & 7);
+}
+
+// floor(sqrt(v)), exactly, by binary digits.
+constexpr std::uint64_t ISqrt(std::uint64_t v)
+{
+    std::uint64_t root = 0;
+    std::uint64_t bit = std::uint64_t{1} << 62;
+    while (bit > v)
+        bit >>= 2;
+    while (bit != 0) {
+        if (v >= root + bit) {
+            v -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+        bit >>= 2;
+    }
+    return root;
+}
+
+// The largest u >= 0 with d * u * u <= m, for d > 0 and m / d < 2^64.
+constexpr std::uint64_t FloorRoot(UInt128 m, UInt128 d)
+{
+    return ISqrt(static_cast<std::uint64_t>(m / d));
+}
+
+// A range of indices i, First..Last; empty when First > Last.
+struct IndexRange {
+    std::int64_t First;
+    std::int64_t Last;
+};
+
+// ceil((Base + Step * i) / Den) for integers i, with Den > 0: the form of the line rule and
+// of a polygon edge's crossings, row by row.
+struct CeilOfLinear {
+    Int128 Base;
+    Int128 Step;
+    Int128 Den;
+
+    constexpr Int128 At(Int128 i) const { return CeilDiv(Base + Step * i, Den); }
+
+    // The i with lo <= At(i) <= hi. At is monotonic, so they are one range. Bounds beyond
+    // +-2^62 mean "no bound" (callers intersect with their own index range).
+    constexpr IndexRange Within(Int128 lo, Int128 hi) const
+    {
+        constexpr Int128 all = Int128{1} << 62;
+        const auto clamp = [](Int128 v) { return static_cast<std::int64_t>(v < -all ? -all : v > all ? all : v); };
+        if (Step == 0)
+            return (lo <= At(0) && At(0) <= hi) ? IndexRange{clamp(-all), clamp(all)} : IndexRange{1, 0};
+        // At(i) >= lo  <=>  Base + Step i > Den (lo - 1);  At(i) <= hi  <=>  Base + Step i <= Den hi.
+        const Int128 above = Den * (lo - 1) - Base;
+        const Int128 upTo = Den * hi - Base;
+        if (Step > 0)
+            return {clamp(FloorDiv(above, Step) + 1), clamp(FloorDiv(upTo, Step))};
+        return {clamp(CeilDiv(upTo, Step)), clamp(CeilDiv(above, Step) - 1)};
+    }
+};
+
+// Evaluates a CeilOfLinear at i, i + 1, i + 2, ... without dividing, keeping
+// Base + Step i = Den * value - rest with 0 <= rest < Den. Den and Step must fit 62 bits.
+class CeilStepper {
+public:
+    CeilStepper() = default;
+    constexpr CeilStepper(const CeilOfLinear& f, std::int64_t i)
+        : m_value(static_cast<std::int64_t>(f.At(i)))
+        , m_rest(static_cast<std::int64_t>(f.Den * m_value - (f.Base + f.Step * i)))
+        , m_den(static_cast<std::int64_t>(f.Den))
+        , m_stepValue(static_cast<std::int64_t>(FloorDiv(f.Step, f.Den)))
+        , m_stepRest(static_cast<std::int64_t>(f.Step - f.Den * m_stepValue))
+    {
+    }
+
+    constexpr std::int64_t Value() const { return m_value; }
+
+    constexpr void Next()
+    {
+        m_value += m_stepValue;
+        m_rest -= m_stepRest; // 0 <= m_stepRest < m_den: one correction at most
+        if (m_rest < 0) {
+            m_rest += m_den;
+            ++m_value;
+        }
+    }
+
+private:
+    std::int64_t m_value = 0;
+    std::int64_t m_rest = 0;
+    std::int64_t m_den = 1;
+    std::int64_t m_stepValue = 0;
+    std::int64_t m_stepRest = 0;
+};
+
+// The line rule: pixel i of a line whose minor coordinate moves by d over its n pixels
+// (|d| <= n, n > 0) is offset from the start by d i / n rounded to the nearest integer, an
+// exact half toward minus infinity: ceil(d i / n - 1/2) = ceil((2 d i - n) / 2n).
+constexpr CeilOfLinear LineMinorOffset(std::int64_t d, std::int64_t n)
+{
+    return {-Int128{n}, 2 * Int128{d}, 2 * Int128{n}};
+}
+
+} // namespace scene::raster
