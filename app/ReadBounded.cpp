@@ -1,6 +1,6 @@
 #include "ReadBounded.h"
 
-#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -51,9 +51,25 @@ std::size_t HexPrefixLength(std::u16string_view text)
     return 0;
 }
 
+// A pasted text may start with millions of spaces: compare eight code units at a time.
+std::size_t LeadingSpaces(std::u16string_view text)
+{
+    constexpr std::uint64_t FourSpaces = 0x0020'0020'0020'0020u;
+    std::size_t count = 0;
+    for (; count + 8 <= text.size(); count += 8) {
+        std::uint64_t words[2];
+        std::memcpy(words, text.data() + count, sizeof words);
+        if ((words[0] ^ FourSpaces) | (words[1] ^ FourSpaces))
+            break;
+    }
+    while (count < text.size() && text[count] == u' ')
+        ++count;
+    return count;
+}
+
 std::int32_t ReadInteger(std::u16string_view text)
 {
-    text.remove_prefix(std::min(text.find_first_not_of(u' '), text.size()));
+    text.remove_prefix(LeadingSpaces(text));
 
     if (const std::size_t prefix = HexPrefixLength(text)) {
         text.remove_prefix(prefix);

@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadBoundedTest, testing::Values(
     Case{u"abc", Min, Max, 0}, Case{u"", 1, 50, 1},
     // Only spaces are skipped; a tab is a character that does not fit.
     Case{u"   42", Min, Max, 42}, Case{u"\t42", Min, Max, 0},
+    Case{u"         -42", Min, Max, -42}, Case{u"        \t42", Min, Max, 0},
+    Case{u"       x2A", Min, Max, 42}, Case{u"                ", Min, Max, 0},
     // Reading stops at the first misfit and keeps what it has.
     Case{u"12a", Min, Max, 12}, Case{u"7 ", Min, Max, 7}, Case{u"1.5", Min, Max, 1},
     Case{u"4\u00e4", Min, Max, 4}, Case{u"\uff15", Min, Max, 0}, Case{u"+-5", Min, Max, 0},
