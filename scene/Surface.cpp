@@ -8,10 +8,9 @@
 #include <utility>
 #include <vector>
 
-// The raster rules are those of ../shared/raster-rules.md. Coordinates are widened to 64 bits
-// on entry, so that differences of 32-bit values cannot overflow; products of differences,
-// which need up to 66 bits, are formed in 128 bits (RasterMath.h). Every shape is clipped
-// to the image before any pixel is walked.
+// Coordinates are widened to 64 bits on entry, so that differences of 32-bit values cannot
+// overflow; products of differences, which need up to 66 bits, are formed in 128 bits
+// (RasterMath.h). Every shape is clipped to the image before any pixel is walked.
 
 namespace scene {
 
@@ -222,7 +221,7 @@ void Surface::PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
     x2 = std::min<std::int64_t>(x2, m_width - 1);
     if (y < 0 || y >= m_height || x1 > x2)
         return;
-    std::fill(Row(y) + x1, Row(y) + x2 + 1, m_pen);
+    std::fill_n(Row(y) + x1, x2 - x1 + 1, m_pen);
 }
 
 void Surface::BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
@@ -233,7 +232,7 @@ void Surface::BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
         return;
     std::uint32_t* row = Row(y);
     if (m_brushStyle == BrushStyle::Solid) {
-        std::fill(row + x1, row + x2 + 1, m_brush);
+        std::fill_n(row + x1, x2 - x1 + 1, m_brush);
         return;
     }
     // Forward-diagonal hatch, anchored at the image's origin: only where (x - y) mod 8 = 0.

@@ -1,4 +1,4 @@
-// The raster surface against ../shared/raster-rules.md: every table and grid there, plus
+// The raster surface against the measured pixel sets of each primitive, plus
 // clipping (far outside, up to the 32-bit limits) against brute-force references that look
 // only at the pixels of a small image.
 
@@ -367,12 +367,13 @@ TEST(Line, FarOutsideUpToThe32BitLimits)
     std::uniform_int_distribution<std::int32_t> any(Min32, Max32);
     std::uniform_int_distribution<int> inside(-3, 66);
     for (int k = 0; k < 2000; ++k) {
-        PixelPoint from{inside(random), inside(random)}, to{any(random), any(random)};
+        const PixelPoint near{inside(random), inside(random)}, far{any(random), any(random)};
+        const auto clamp32 = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, Min32, Max32)); };
+        // Every third line runs through the image point with both ends far away.
+        PixelPoint from = k % 3 ? near : PixelPoint{clamp32(2 * std::int64_t{near.X} - far.X), clamp32(2 * std::int64_t{near.Y} - far.Y)};
+        PixelPoint to = far;
         if (k % 2)
             std::swap(from, to);
-        if (k % 3 == 0) // through the image, both ends far away
-            from = {static_cast<std::int32_t>(2 * std::int64_t{from.X} - to.X > Max32 ? Max32 : std::max<std::int64_t>(Min32, 2 * std::int64_t{from.X} - to.X)),
-                    static_cast<std::int32_t>(2 * std::int64_t{from.Y} - to.Y > Max32 ? Max32 : std::max<std::int64_t>(Min32, 2 * std::int64_t{from.Y} - to.Y))};
         const Image image = Render(64, 48, [&](Surface& s) {
             s.MoveTo(from.X, from.Y);
             s.LineTo(to.X, to.Y);
