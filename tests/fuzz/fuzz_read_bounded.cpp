@@ -16,6 +16,8 @@ std::int32_t TakeInt32(const std::uint8_t*& data, std::size_t& size)
 {
     std::int32_t value = 0;
     const std::size_t taken = size < sizeof value ? size : sizeof value;
+    if (taken == 0)
+        return value;
     std::memcpy(&value, data, taken);
     data += taken;
     size -= taken;
@@ -55,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // An exact-size heap copy, so that any read past the text is caught.
     std::vector<char16_t> units(size / 2);
-    std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
+    if (!units.empty())
+        std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
     const std::u16string_view text(units.data(), units.size());
 
     const std::int32_t value = ReadBounded(text, lo, hi);

@@ -21,6 +21,8 @@ public:
     {
         T value{};
         const std::size_t taken = m_size < sizeof value ? m_size : sizeof value;
+        if (taken == 0)
+            return value;
         std::memcpy(&value, m_data, taken);
         m_data += taken;
         m_size -= taken;
