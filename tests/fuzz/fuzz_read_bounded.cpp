@@ -1,5 +1,6 @@
 // Any bytes as a field's text, with any bounds lo <= hi.
 
+#include "FuzzInput.h"
 #include "ReadBounded.h"
 
 #include <cstdint>
@@ -11,18 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::int32_t TakeInt32(const std::uint8_t*& data, std::size_t& size)
-{
-    std::int32_t value = 0;
-    const std::size_t taken = size < sizeof value ? size : sizeof value;
-    if (taken == 0)
-        return value;
-    std::memcpy(&value, data, taken);
-    data += taken;
-    size -= taken;
-    return value;
-}
 
 // The value of an optionally signed run of ASCII digits that fits in 32 bits.
 std::optional<std::int64_t> PlainDecimal(std::u16string_view text)
@@ -50,15 +39,16 @@ std::optional<std::int64_t> PlainDecimal(std::u16string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::int32_t lo = TakeInt32(data, size);
-    std::int32_t hi = TakeInt32(data, size);
+    FuzzInput input(data, size);
+    auto lo = input.Take<std::int32_t>();
+    auto hi = input.Take<std::int32_t>();
     if (lo > hi)
         std::swap(lo, hi);
 
     // An exact-size heap copy, so that any read past the text is caught.
-    std::vector<char16_t> units(size / 2);
+    std::vector<char16_t> units(input.Size() / 2);
     if (!units.empty())
-        std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
+        std::memcpy(units.data(), input.Data(), units.size() * sizeof(char16_t));
     const std::u16string_view text(units.data(), units.size());
 
     const std::int32_t value = ReadBounded(text, lo, hi);

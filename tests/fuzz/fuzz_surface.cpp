@@ -2,32 +2,18 @@
 // outside the image, and no call may take time that grows with how far outside it reaches
 // (libFuzzer's -timeout catches that).
 
+#include "FuzzInput.h"
 #include "Surface.h"
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-class Input {
+// Coordinates for the surface's calls, drawn from the fuzzer's bytes.
+class Input : public FuzzInput {
 public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-
-    bool Empty() const { return m_size == 0; }
-
-    template <typename T>
-    T Take()
-    {
-        T value{};
-        const std::size_t taken = m_size < sizeof value ? m_size : sizeof value;
-        if (taken == 0)
-            return value;
-        std::memcpy(&value, m_data, taken);
-        m_data += taken;
-        m_size -= taken;
-        return value;
-    }
+    using FuzzInput::FuzzInput;
 
     // Mostly near the image, sometimes anywhere in 32 bits.
     std::int32_t Coordinate()
@@ -52,10 +38,6 @@ public:
         const std::int32_t x = Coordinate();
         return {x, Coordinate()};
     }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
 };
 
 constexpr int MaxSide = 512;
