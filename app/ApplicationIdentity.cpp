@@ -1,0 +1,17 @@
+#include "ApplicationIdentity.h"
+
+#include <QApplication>
+#include <QIcon>
+
+QString ApplicationTitle()
+{
+    return QStringLiteral("Kantrollbahn");
+}
+
+void ApplyApplicationIdentity(QApplication& application)
+{
+    // The X11 window class is taken from the application name, so it matches the desktop entry.
+    application.setApplicationName(ApplicationTitle());
+    application.setDesktopFileName(QStringLiteral("kantrollbahn"));
+    application.setWindowIcon(QIcon(QStringLiteral(":/kantrollbahn.png")));
+}

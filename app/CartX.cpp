@@ -1,0 +1,3 @@
+#include "CartX.h"
+
+double CartX = 80.0;

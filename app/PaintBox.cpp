@@ -1,0 +1,46 @@
+#include "PaintBox.h"
+
+#include <QPainter>
+#include <QScopedValueRollback>
+
+#include <cmath>
+
+PaintBox::PaintBox(QWidget* parent)
+    : QWidget(parent)
+{
+    // Every frame covers the whole area, so nothing needs clearing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QSize PaintBox::DeviceSize() const
+{
+    // Rounded up at fractional ratios, so the last partly covered pixel is drawn too.
+    const qreal ratio = devicePixelRatioF();
+    return QSize(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+}
+
+QImage& PaintBox::BlankFrame()
+{
+    const QSize size = DeviceSize();
+    if (m_frame.size() != size)
+        m_frame = QImage(size, QImage::Format_RGB32);
+    m_frame.setDevicePixelRatio(devicePixelRatioF());
+    m_frame.fill(0xFFFFFFFFu);
+    return m_frame;
+}
+
+void PaintBox::ShowFrame()
+{
+    // Inside our own paint event the frame is drawn right after this returns.
+    if (!m_painting)
+        repaint();
+}
+
+void PaintBox::paintEvent(QPaintEvent*)
+{
+    const QScopedValueRollback painting(m_painting, true);
+    if (m_frame.size() != DeviceSize() || m_frame.devicePixelRatio() != devicePixelRatioF())
+        emit FrameNeeded();
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_frame);
+}

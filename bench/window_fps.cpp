@@ -1,0 +1,83 @@
+// The running program in a real window: speed 50 and the corner path set through the
+// widgets, the animation run for a while (20 s unless told otherwise), then the frames drawn
+// and shown per second and the share of one core the process used. Run it under xvfb-run.
+
+#include "AnimationTimer.h"
+#include "ApplicationIdentity.h"
+#include "PaintBox.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Counts the paint events that put a frame on screen.
+class PaintCounter : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    ApplyApplicationIdentity(application);
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    form.activateWindow();
+
+    form.Edit3->setFocus();
+    form.Edit3->selectAll();
+    QTest::keyClicks(form.Edit3, QStringLiteral("50"));
+    QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+
+    int ticks = 0;
+    QObject::connect(form.Timer1, &AnimationTimer::Tick, [&ticks] { ++ticks; });
+    PaintCounter paints;
+    form.PaintBox1->installEventFilter(&paints);
+
+    const double cpuAtStart = CpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    application.exec();
+    const double elapsed = clock.nsecsElapsed() / 1e9;
+    const double cpu = CpuSeconds() - cpuAtStart;
+
+    std::printf("frames drawn per second %.1f\nframes shown per second %.1f\ncpu use %.1f%% of one core\n",
+                ticks / elapsed, paints.Count / elapsed, 100.0 * cpu / elapsed);
+    return 0;
+}

@@ -1,0 +1,220 @@
+#include "AnimationTimer.h"
+#include "ApplicationIdentity.h"
+#include "CartX.h"
+#include "FailureReport.h"
+#include "PaintBox.h"
+#include "SceneFrame.h"
+#include "SceneGeometry.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+scene::FrameInput StartInput(double cartX)
+{
+    scene::FrameInput input;
+    input.CartX = cartX;
+    return input;
+}
+
+// What a message box showed before the test closed it.
+struct ShownMessage {
+    bool Seen = false;
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons;
+};
+
+// Records and closes the message box that the next modal loop opens.
+void CloseNextMessageBox(ShownMessage& shown)
+{
+    QTimer::singleShot(0, qApp, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        shown = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+} // namespace
+
+class AnimationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApplyApplicationIdentity(*qApp); }
+    void init() { m_form = std::make_unique<TForm1>(); }
+    void cleanup() { m_form.reset(); }
+
+    void startState()
+    {
+        QCOMPARE(CartX, 80.0);
+        QCOMPARE(m_form->CurrentSpeed(), 2.0);
+        QVERIFY(!m_form->Timer1->IsEnabled());
+        QCOMPARE(m_form->Button1->text(), QStringLiteral("Simulation"));
+    }
+
+    void startStopStartKeepsTheCartAndDrawsNothing()
+    {
+        m_form->PaintBox1Paint();
+        CartX = 300.0;
+        const qint64 shownFrame = m_form->PaintBox1->Frame().cacheKey();
+        for (const bool running : {true, false, true}) {
+            m_form->Button1->click();
+            QCOMPARE(m_form->Timer1->IsEnabled(), running);
+            QCOMPARE(m_form->Timer1->IsTicking(), running);
+            QCOMPARE(m_form->Button1->text(), running ? QStringLiteral("Abbruch") : QStringLiteral("Simulation"));
+            QCOMPARE(CartX, 300.0);
+            QCOMPARE(m_form->PaintBox1->Frame().cacheKey(), shownFrame);
+        }
+    }
+
+    void resetPutsTheCartBackAndKeepsTheState_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("running") << true;
+    }
+
+    void resetPutsTheCartBackAndKeepsTheState()
+    {
+        QFETCH(bool, running);
+        if (running)
+            m_form->Button1->click();
+        const QString caption = m_form->Button1->text();
+        CartX = 500.0;
+        m_form->Button2->click();
+        QCOMPARE(CartX, 80.0);
+        QCOMPARE(m_form->Timer1->IsEnabled(), running);
+        QCOMPARE(m_form->Button1->text(), caption);
+        const PaintBox& paintBox = *m_form->PaintBox1;
+        QCOMPARE(paintBox.Frame(), SceneFrame(paintBox.DeviceSize(), paintBox.devicePixelRatioF(), StartInput(80.0)));
+    }
+
+    void speedComesFromTheSpeedField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("speed");
+        QTest::newRow("lowest") << "1" << 0.1;
+        QTest::newRow("highest") << "50" << 5.0;
+        QTest::newRow("beyond the range") << "99" << 5.0;
+        QTest::newRow("no number") << "schnell" << 0.1;
+        QTest::newRow("empty") << "" << 0.1;
+    }
+
+    void speedComesFromTheSpeedField()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, speed);
+        const qint64 earlierFrame = m_form->PaintBox1->Frame().cacheKey();
+        m_form->Edit3->setText(text);
+        QCOMPARE(m_form->CurrentSpeed(), speed);
+        QCOMPARE(m_form->Edit3->text(), text);
+        QCOMPARE(CartX, 80.0);
+        QVERIFY(m_form->PaintBox1->Frame().cacheKey() != earlierFrame);
+    }
+
+    void timerTickMovesTheCartBySpeedAndRedraws()
+    {
+        QSignalSpy ticks(m_form->Timer1, &AnimationTimer::Tick);
+        m_form->Button1->click();
+        QVERIFY(ticks.wait());
+        m_form->Button1->click();
+        QVERIFY(!m_form->Timer1->IsTicking());
+        const double expected = 80.0 + 2.0 * ticks.count();
+        QCOMPARE(CartX, expected);
+        const PaintBox& paintBox = *m_form->PaintBox1;
+        QCOMPARE(paintBox.Frame(), SceneFrame(paintBox.DeviceSize(), paintBox.devicePixelRatioF(), StartInput(expected)));
+    }
+
+    void cartStaysWithinTheWrapAround_data()
+    {
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("hidden window") << false;
+        QTest::newRow("shown window") << true;
+    }
+
+    void cartStaysWithinTheWrapAround()
+    {
+        QFETCH(bool, visible);
+        m_form->setVisible(visible);
+        QVERIFY(!visible || QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->Edit3->setText(QStringLiteral("50"));
+        const double wheelbase = scene::ComputeSceneGeometry(4, 25).Wheelbase;
+        const double width = m_form->PaintBox1->DeviceSize().width();
+        double lowest = CartX;
+        double highest = CartX;
+        for (int tick = 0; tick < 100000; ++tick) {
+            m_form->Timer1Timer();
+            lowest = std::min(lowest, CartX);
+            highest = std::max(highest, CartX);
+        }
+        QCOMPARE(lowest, -wheelbase - 40.0);
+        QVERIFY(highest <= width + 60.0 + 0.5 + m_form->CurrentSpeed());
+    }
+
+    void failureMessageGetsAClosingFullStop_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Not enough timers available" << "Not enough timers available.";
+        QTest::newRow("digit") << "Fehler 42" << "Fehler 42.";
+        QTest::newRow("full stop") << "Fertig." << "Fertig.";
+        QTest::newRow("sorts before the full stop") << "Halt!" << "Halt!";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void failureMessageGetsAClosingFullStop()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, shown);
+        QCOMPARE(FailureMessageText(what), shown);
+    }
+
+    void failedStartIsReportedAndTheNextClicksStopAndRetry()
+    {
+        m_form->Timer1->SimulateTimerShortage(true);
+        ShownMessage shown;
+        CloseNextMessageBox(shown);
+        m_form->Button1->click();
+        QVERIFY(shown.Seen);
+        QCOMPARE(shown.Title, QStringLiteral("Kantrollbahn"));
+        QCOMPARE(shown.Text, QStringLiteral("Not enough timers available."));
+        QCOMPARE(shown.Icon, QMessageBox::Critical);
+        QCOMPARE(shown.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(m_form->Timer1->IsEnabled());
+        QVERIFY(!m_form->Timer1->IsTicking());
+        QCOMPARE(m_form->Button1->text(), QStringLiteral("Simulation"));
+
+        shown = {};
+        CloseNextMessageBox(shown);
+        m_form->Button1->click();
+        QCoreApplication::processEvents();
+        QVERIFY(!shown.Seen);
+        QVERIFY(!m_form->Timer1->IsEnabled());
+        QCOMPARE(m_form->Button1->text(), QStringLiteral("Simulation"));
+
+        m_form->Timer1->SimulateTimerShortage(false);
+        m_form->Button1->click();
+        QVERIFY(m_form->Timer1->IsTicking());
+        QCOMPARE(m_form->Button1->text(), QStringLiteral("Abbruch"));
+    }
+
+private:
+    std::unique_ptr<TForm1> m_form;
+};
+
+QTEST_MAIN(AnimationTest)
+#include "animation_test.moc"

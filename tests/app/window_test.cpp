@@ -1,0 +1,315 @@
+#include "ApplicationIdentity.h"
+#include "CartX.h"
+#include "PaintBox.h"
+#include "SceneFrame.h"
+#include "TForm1.h"
+#include "UpDown.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <array>
+#include <map>
+#include <memory>
+
+namespace {
+
+enum class SpinAction { UpButton, DownButton, UpKey, DownKey };
+
+QLineEdit* Field(TForm1& form, int number)
+{
+    return std::array{form.Edit1, form.Edit2, form.Edit3}.at(number - 1);
+}
+
+UpDown* SpinButtons(TForm1& form, int number)
+{
+    return std::array{form.UpDown1, form.UpDown2, form.UpDown3}.at(number - 1);
+}
+
+void Perform(SpinAction action, QLineEdit* field, UpDown* spin)
+{
+    switch (action) {
+    case SpinAction::UpButton:
+        QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+        break;
+    case SpinAction::DownButton:
+        QTest::mouseClick(spin->DownButton(), Qt::LeftButton);
+        break;
+    case SpinAction::UpKey:
+        QTest::keyClick(field, Qt::Key_Up);
+        break;
+    case SpinAction::DownKey:
+        QTest::keyClick(field, Qt::Key_Down);
+        break;
+    }
+}
+
+QWidget* ControlNamed(TForm1& form, const QString& name)
+{
+    const std::map<QString, QWidget*> controls{{"Edit1", form.Edit1}, {"Button1", form.Button1}, {"Button2", form.Button2}};
+    return controls.at(name);
+}
+
+void CompareWithScene(const PaintBox& paintBox, const scene::FrameInput& input)
+{
+    QCOMPARE(paintBox.Frame(), SceneFrame(paintBox.DeviceSize(), paintBox.devicePixelRatioF(), input));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SpinAction)
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApplyApplicationIdentity(*qApp); }
+
+    void init()
+    {
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
+    void cleanup() { m_form.reset(); }
+
+    void windowIsFixedCentredAndNamed()
+    {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Kantrollen"));
+        QCOMPARE(qApp->applicationName(), QStringLiteral("Kantrollbahn"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("kantrollbahn"));
+        QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(64, 64)));
+        QCOMPARE(m_form->size(), QSize(1006, 560));
+        QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
+        const Qt::WindowFlags flags = m_form->windowFlags();
+        QVERIFY(flags.testFlags(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testAnyFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        // The platform may shift the client area by its frame margins.
+        const QPoint offCentre = m_form->geometry().center() - m_form->screen()->geometry().center();
+        QVERIFY(offCentre.manhattanLength() <= 4);
+        QCOMPARE(m_form->PaintBox1->geometry(), QRect(0, 0, 1006, 497));
+        QCOMPARE(m_form->Panel1->geometry(), QRect(0, 497, 1006, 63));
+        QCOMPARE(m_form->Panel1->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+    }
+
+    void fieldsAreNamedByTheirLabels_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("size") << 1 << QStringLiteral("Größe");
+        QTest::newRow("corner count") << 2 << QStringLiteral("Eckenzahl");
+        QTest::newRow("speed") << 3 << QStringLiteral("Geschwindigkeit");
+    }
+
+    void fieldsAreNamedByTheirLabels()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, name);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Field(*m_form, field));
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    void startsWithSizeSelectedAndTypingReplacesIt()
+    {
+        QCOMPARE(QApplication::focusWidget(), m_form->Edit1);
+        QCOMPARE(m_form->Edit1->selectedText(), QStringLiteral("25"));
+        QTest::keyClick(m_form->Edit1, Qt::Key_4);
+        QCOMPARE(m_form->Edit1->text(), QStringLiteral("4"));
+        scene::FrameInput input;
+        input.SizeValue = 10;
+        CompareWithScene(*m_form->PaintBox1, input);
+    }
+
+    void fieldsTakeTextBeyondQtsDefaultLength()
+    {
+        const QString longText(40000, u'9');
+        m_form->Edit3->setText(longText);
+        QCOMPARE(m_form->Edit3->text(), longText);
+        QCOMPARE(m_form->CurrentSpeed(), 5.0);
+    }
+
+    void tabVisitsTheFieldsCheckBoxAndButtonsSelectingFieldText()
+    {
+        const QList<QWidget*> order{m_form->Edit2, m_form->Edit3, m_form->CheckBox1,
+                                    m_form->Button1, m_form->Button2, m_form->Edit1};
+        for (QWidget* expected : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+            if (auto* field = qobject_cast<QLineEdit*>(expected))
+                QCOMPARE(field->selectedText(), field->text());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), m_form->Button2);
+    }
+
+    void spinButtonsAndArrowKeysStepWithinTheRange_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<SpinAction>("action");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<double>("speed");
+        QTest::newRow("Up key adds a corner") << 2 << "4" << SpinAction::UpKey << "5" << 2.0;
+        QTest::newRow("Up key at 16 corners") << 2 << "16" << SpinAction::UpKey << "16" << 2.0;
+        QTest::newRow("Down key at 3 corners") << 2 << "3" << SpinAction::DownKey << "3" << 2.0;
+        QTest::newRow("up button grows the size") << 1 << "25" << SpinAction::UpButton << "26" << 2.0;
+        QTest::newRow("down button at size 10") << 1 << "10" << SpinAction::DownButton << "10" << 2.0;
+        QTest::newRow("Down key at size 60") << 1 << "60" << SpinAction::DownKey << "59" << 2.0;
+        QTest::newRow("up button at speed 50") << 3 << "50" << SpinAction::UpButton << "50" << 5.0;
+        QTest::newRow("down button at speed 1") << 3 << "1" << SpinAction::DownButton << "1" << 0.1;
+        // Text the spin buttons cannot take over leaves them at their last position, 20.
+        QTest::newRow("up button over a speed beyond range") << 3 << "99" << SpinAction::UpButton << "21" << 2.1;
+        QTest::newRow("Down key over a word") << 3 << "schnell" << SpinAction::DownKey << "19" << 1.9;
+    }
+
+    void spinButtonsAndArrowKeysStepWithinTheRange()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, before);
+        QFETCH(SpinAction, action);
+        QFETCH(QString, after);
+        QFETCH(double, speed);
+        QLineEdit* edit = Field(*m_form, field);
+        edit->setText(before);
+        edit->setFocus();
+        Perform(action, edit, SpinButtons(*m_form, field));
+        QCOMPARE(edit->text(), after);
+        QCOMPARE(m_form->CurrentSpeed(), speed);
+        QCOMPARE(QApplication::focusWidget(), edit);
+    }
+
+    void heldSpinButtonRepeats()
+    {
+        QToolButton* up = m_form->UpDown2->UpButton();
+        QTest::mousePress(up, Qt::LeftButton);
+        QTRY_VERIFY(m_form->Edit2->text().toInt() >= 6);
+        QTest::mouseRelease(up, Qt::LeftButton);
+    }
+
+    void enterAndSpacePressOnlyTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("startClicks");
+        QTest::addColumn<int>("resetClicks");
+        QTest::newRow("Return on start") << "Button1" << Qt::Key_Return << 1 << 0;
+        QTest::newRow("Enter on start") << "Button1" << Qt::Key_Enter << 1 << 0;
+        QTest::newRow("Space on start") << "Button1" << Qt::Key_Space << 1 << 0;
+        QTest::newRow("Return on reset") << "Button2" << Qt::Key_Return << 0 << 1;
+        QTest::newRow("Space on reset") << "Button2" << Qt::Key_Space << 0 << 1;
+        QTest::newRow("Escape on start") << "Button1" << Qt::Key_Escape << 0 << 0;
+        QTest::newRow("Return in a field") << "Edit1" << Qt::Key_Return << 0 << 0;
+        QTest::newRow("Escape in a field") << "Edit1" << Qt::Key_Escape << 0 << 0;
+    }
+
+    void enterAndSpacePressOnlyTheFocusedButton()
+    {
+        QFETCH(QString, focused);
+        QFETCH(Qt::Key, key);
+        QFETCH(int, startClicks);
+        QFETCH(int, resetClicks);
+        QSignalSpy started(m_form->Button1, &QPushButton::clicked);
+        QSignalSpy reset(m_form->Button2, &QPushButton::clicked);
+        QWidget* target = ControlNamed(*m_form, focused);
+        target->setFocus();
+        QTest::keyClick(target, key);
+        QCOMPARE(started.count(), startClicks);
+        QCOMPARE(reset.count(), resetClicks);
+    }
+
+    void checkBoxClickRedrawsWithOrWithoutThePath_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("running") << true;
+    }
+
+    void checkBoxClickRedrawsWithOrWithoutThePath()
+    {
+        QFETCH(bool, running);
+        if (running)
+            m_form->Button1->click();
+        scene::FrameInput input;
+        for (const bool checked : {true, false}) {
+            input.CartX = CartX;
+            QTest::mouseClick(m_form->CheckBox1, Qt::LeftButton, {}, QPoint(8, m_form->CheckBox1->height() / 2));
+            QCOMPARE(m_form->CheckBox1->isChecked(), checked);
+            input.ShowCornerPath = checked;
+            CompareWithScene(*m_form->PaintBox1, input);
+        }
+    }
+
+    void shownFrameMatchesScene_data()
+    {
+        QTest::addColumn<QString>("sizeText");
+        QTest::addColumn<QString>("cornerText");
+        QTest::addColumn<QString>("speedText");
+        QTest::addColumn<bool>("cornerPath");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("sizeValue");
+        QTest::addColumn<int>("cornerCount");
+        QTest::addColumn<double>("cartX");
+        QTest::newRow("start") << "25" << "4" << "20" << false << 0 << 25 << 4 << 80.0;
+        QTest::newRow("triangles at the largest size") << "60" << "3" << "20" << true << 37 << 60 << 3 << 154.0;
+        QTest::newRow("texts beyond the ranges") << "99" << "20" << "20" << true << 200 << 60 << 16 << 480.0;
+        QTest::newRow("hexadecimal and trailing letters") << "$1E" << "7x" << "20" << false << 5 << 30 << 7 << 90.0;
+        QTest::newRow("position halfway between pixels") << "10" << "5" << "15" << true << 3 << 10 << 5 << 84.5;
+    }
+
+    void shownFrameMatchesScene()
+    {
+        QFETCH(QString, sizeText);
+        QFETCH(QString, cornerText);
+        QFETCH(QString, speedText);
+        QFETCH(bool, cornerPath);
+        QFETCH(int, ticks);
+        QFETCH(int, sizeValue);
+        QFETCH(int, cornerCount);
+        QFETCH(double, cartX);
+        m_form->Edit1->setText(sizeText);
+        m_form->Edit2->setText(cornerText);
+        m_form->Edit3->setText(speedText);
+        m_form->CheckBox1->setChecked(cornerPath);
+        for (int tick = 0; tick < ticks; ++tick)
+            m_form->Timer1Timer();
+        if (ticks == 0)
+            m_form->PaintBox1Paint();
+
+        const scene::FrameInput input{cornerCount, sizeValue, cartX, cornerPath};
+        const PaintBox& paintBox = *m_form->PaintBox1;
+        const QImage expected = SceneFrame(paintBox.DeviceSize(), paintBox.devicePixelRatioF(), input);
+        QCOMPARE(paintBox.Frame(), expected);
+
+        // What reaches the screen is the kept frame, blitted without drawing it again.
+        const qint64 keptFrame = paintBox.Frame().cacheKey();
+        const QImage onScreen = m_form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(paintBox.Frame().cacheKey(), keptFrame);
+        QCOMPARE(CartX, cartX);
+        QCOMPARE(onScreen, expected);
+    }
+
+    void frameCoversDrawingAreaInDevicePixels()
+    {
+        const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+        const PaintBox& paintBox = *m_form->PaintBox1;
+        QCOMPARE(paintBox.devicePixelRatioF(), ratio);
+        QCOMPARE(paintBox.Frame().size(), QSize(1006, 497) * ratio);
+        QCOMPARE(paintBox.Frame().devicePixelRatio(), ratio);
+    }
+
+private:
+    std::unique_ptr<TForm1> m_form;
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
