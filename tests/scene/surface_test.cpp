@@ -123,6 +123,18 @@ Pixels ReferenceLine(PixelPoint from, PixelPoint to, int w, int h)
     return pixels;
 }
 
+// A line drawn on a w x h surface covers exactly the reference's pixels.
+testing::AssertionResult DrawsLikeTheReference(PixelPoint from, PixelPoint to, int w, int h)
+{
+    const Image image = Render(w, h, [&](Surface& s) {
+        s.MoveTo(from.X, from.Y);
+        s.LineTo(to.X, to.Y);
+    });
+    if (PixelsOf(image, PenPixel) == ReferenceLine(from, to, w, h))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "(" << from.X << "," << from.Y << ")->(" << to.X << "," << to.Y << ")";
+}
+
 // The even-odd interior inside a w x h image, pixel by pixel: (x, y) is inside when an odd
 // number of the row's crossings have ceil(crossing) <= x.
 Pixels ReferenceInterior(const std::vector<PixelPoint>& points, int w, int h)
@@ -302,12 +314,7 @@ TEST(Line, RandomSmallLinesMatchTheRuleAndClip)
     std::uniform_int_distribution<int> coordinate(-30, 50);
     for (int k = 0; k < 3000; ++k) {
         const PixelPoint from{coordinate(random), coordinate(random)}, to{coordinate(random), coordinate(random)};
-        const Image image = Render(21, 17, [&](Surface& s) {
-            s.MoveTo(from.X, from.Y);
-            s.LineTo(to.X, to.Y);
-        });
-        ASSERT_EQ(PixelsOf(image, PenPixel), ReferenceLine(from, to, 21, 17))
-            << "(" << from.X << "," << from.Y << ")->(" << to.X << "," << to.Y << ")";
+        ASSERT_TRUE(DrawsLikeTheReference(from, to, 21, 17));
     }
 }
 
@@ -347,12 +354,7 @@ TEST(Line, FarOutsideUpToThe32BitLimits)
     };
     for (const auto& line : fixed) {
         const PixelPoint from = line.first, to = line.second;
-        const Image image = Render(64, 48, [&](Surface& s) {
-            s.MoveTo(from.X, from.Y);
-            s.LineTo(to.X, to.Y);
-        });
-        EXPECT_EQ(PixelsOf(image, PenPixel), ReferenceLine(from, to, 64, 48))
-            << "(" << from.X << "," << from.Y << ")->(" << to.X << "," << to.Y << ")";
+        EXPECT_TRUE(DrawsLikeTheReference(from, to, 64, 48));
     }
     EXPECT_EQ(PixelsOf(Render(64, 48, [](Surface& s) {
                   s.MoveTo(-2000000000, -2000000000);
@@ -374,12 +376,7 @@ TEST(Line, FarOutsideUpToThe32BitLimits)
         PixelPoint to = far;
         if (k % 2)
             std::swap(from, to);
-        const Image image = Render(64, 48, [&](Surface& s) {
-            s.MoveTo(from.X, from.Y);
-            s.LineTo(to.X, to.Y);
-        });
-        ASSERT_EQ(PixelsOf(image, PenPixel), ReferenceLine(from, to, 64, 48))
-            << "(" << from.X << "," << from.Y << ")->(" << to.X << "," << to.Y << ")";
+        ASSERT_TRUE(DrawsLikeTheReference(from, to, 64, 48));
     }
 }
 
