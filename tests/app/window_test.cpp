@@ -138,6 +138,38 @@ private slots:
         QCOMPARE(m_form->CurrentSpeed(), 5.0);
     }
 
+    void oddFieldTextIsReadClampedAndReportsNothing_data()
+    {
+        QTest::addColumn<QString>("cornerText");
+        QTest::addColumn<int>("cornerCount");
+        QTest::newRow("empty") << QString() << 3;
+        QTest::newRow("a million spaces, then 7") << QString(1'000'000, u' ') + u'7' << 7;
+        QTest::newRow("a million digits") << QString(1'000'000, u'9') << 16;
+        QTest::newRow("fullwidth digits") << QStringLiteral("\uFF11\uFF12") << 3;
+        QTest::newRow("Greek") << QStringLiteral("\u03A9\u03BC\u03B5\u03B3\u03B1") << 3;
+        QTest::newRow("control characters") << QStringLiteral("\u0007\t\r\n5") << 3;
+        QTest::newRow("surrogate pair after digits") << QStringLiteral("12\U0001F600") << 12;
+    }
+
+    // Whatever stands in a field, the redraw clamps what it reads, keeps the text as typed
+    // and shows no message, also while the animation runs.
+    void oddFieldTextIsReadClampedAndReportsNothing()
+    {
+        QFETCH(QString, cornerText);
+        QFETCH(int, cornerCount);
+        m_form->Button1->click();
+        m_form->Edit2->setText(cornerText);
+        QCOMPARE(m_form->Edit2->text(), cornerText);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        scene::FrameInput input;
+        input.CornerCount = cornerCount;
+        input.CartX = CartX;
+        CompareWithScene(*m_form->PaintBox1, input);
+        m_form->Timer1Timer();
+        input.CartX = CartX;
+        CompareWithScene(*m_form->PaintBox1, input);
+    }
+
     void tabVisitsTheFieldsCheckBoxAndButtonsSelectingFieldText()
     {
         const QList<QWidget*> order{m_form->Edit2, m_form->Edit3, m_form->CheckBox1,

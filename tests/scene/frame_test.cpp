@@ -169,14 +169,37 @@ TEST(WrapAround, NextFrameShowsTheRightWheelAtTheLeftEdge)
     EXPECT_NE(next.Image.Pixel(13, 312), Blue);
 }
 
-TEST(TinyAndHugeFrames, DrawWithoutFault)
+TEST(ExtremeSizes, DrawWithoutFaultAndKeepTheCart)
 {
-    for (auto [width, height] : {std::pair{1, 1}, {1, 500}, {3000, 1}, {1006, 60}, {16384, 64}}) {
+    for (auto [width, height] : {std::pair{1, 1}, {1, 500}, {3000, 1}, {1006, 60}, {16384, 64}, {4000, 4000}}) {
         scene::Image image(width, height);
         scene::Surface surface = image.MakeSurface();
         EXPECT_EQ(scene::DrawFrame(surface, {.CornerCount = 16, .SizeValue = 10, .CartX = 0, .ShowCornerPath = true}),
                   0.0);
     }
+}
+
+// With the baseline above the top edge, all that shows right of the cart is the road's hatch.
+TEST(ExtremeSizes, BaselineAboveTheTopClipsToHatchOnly)
+{
+    scene::Image image(1006, 60);
+    scene::Surface surface = image.MakeSurface();
+    scene::DrawFrame(surface, {.CornerCount = 4, .SizeValue = 25, .CartX = 80, .ShowCornerPath = true});
+    for (int x = 400; x < 1006; ++x)
+        for (int y = 0; y < 60; ++y)
+            ASSERT_EQ(image.Pixel(x, y), (x - y) % 8 == 0 ? Hatch : White) << x << ',' << y;
+}
+
+// A drawing area wider than the old fixed point store still gets its whole road.
+TEST(ExtremeSizes, WideFrameHasTheWholeRoad)
+{
+    constexpr int WideWidth = 3000;
+    scene::Image image(WideWidth, Height);
+    scene::Surface surface = image.MakeSurface();
+    scene::DrawFrame(surface, Start);
+    const scene::SceneGeometry geometry = scene::ComputeSceneGeometry(4, 25);
+    for (int x = 1700; x < WideWidth; ++x)
+        ASSERT_EQ(image.Pixel(x, scene::RoadPoint(geometry, x, Baseline).Y), Blue) << x;
 }
 
 } // namespace
