@@ -67,9 +67,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, the mean (reported after the single runs) is the figure to use.
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_timePerIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+                m_timePerIteration[run.run_name.str()] = run.GetAdjustedRealTime();
     }
 
     void Finalize() override
