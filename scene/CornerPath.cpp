@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-// Evaluated in long double like the geometry; theta is stored as a double and the pixel is
-// rounded from the extended value. No -1.0 lift, unlike the wheel corners: the path runs one
-// row below the drawn corner.
+// A point is defined in long double like the geometry (theta stored as a double, the pixel
+// rounded from the extended value) and found in double unless a tie is near. No -1.0 lift,
+// unlike the wheel corners: the path runs one row below the drawn corner.
 
 namespace scene {
 

@@ -17,15 +17,21 @@ constexpr bool Fits62(Int128 v)
     return v > -(Int128{1} << 62) && v < (Int128{1} << 62);
 }
 
+// Division rounding toward zero, as C++ divides.
+constexpr Int128 TruncDiv(Int128 a, Int128 b)
+{
+    return (Fits62(a) && Fits62(b)) ? static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b) : a / b;
+}
+
 constexpr Int128 FloorDiv(Int128 a, Int128 b)
 {
-    const Int128 q = (Fits62(a) && Fits62(b)) ? static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b) : a / b;
+    const Int128 q = TruncDiv(a, b);
     return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
 constexpr Int128 CeilDiv(Int128 a, Int128 b)
 {
-    const Int128 q = (Fits62(a) && Fits62(b)) ? static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b) : a / b;
+    const Int128 q = TruncDiv(a, b);
     return (q * b != a && ((a < 0) == (b < 0))) ? q + 1 : q;
 }
 
