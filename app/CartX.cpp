@@ -1,3 +1,5 @@
 #include "CartX.h"
 
-double CartX = 80.0;
+#include "AnimationState.h"
+
+double CartX = animation::StartPosition;

@@ -1,9 +1,9 @@
 #include "TForm1.h"
 
+#include "AnimationState.h"
 #include "AnimationTimer.h"
 #include "CartX.h"
 #include "FailureReport.h"
-#include "Frame.h"
 #include "PaintBox.h"
 #include "ReadBounded.h"
 #include "Surface.h"
@@ -32,15 +32,15 @@ constexpr int LabelTop = 20;
 constexpr int ButtonWidth = 113;
 constexpr int ButtonHeight = 25;
 
-constexpr double StartPosition = 80.0;
-constexpr double SpeedDivisor = 10.0;
+// A view of the text for the readers; it lives as long as the QString it views.
+std::u16string_view View(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
 
 std::int32_t ReadField(const QLineEdit& field, std::int32_t lo, std::int32_t hi)
 {
-    const QString text = field.text();
-    return ReadBounded(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                           static_cast<std::size_t>(text.size())),
-                       lo, hi);
+    return ReadBounded(View(field.text()), lo, hi);
 }
 
 QFont RequestedFont(const QString& family, int pointSize)
@@ -92,15 +92,16 @@ void TForm1::BuildPanel()
     Panel1->setPalette(grey);
     Panel1->setAutoFillBackground(true);
 
-    Edit1 = MakeField(QStringLiteral("25"), 72);
+    Edit1 = MakeField(scene::StartSizeValue, 72);
     Label1 = MakeLabel(QStringLiteral("Größe"), Edit1, 16);
-    UpDown1 = MakeUpDown(Edit1, 10, 60, 25, QStringLiteral("Größe ändern"));
-    Edit2 = MakeField(QStringLiteral("4"), 224);
+    UpDown1 = MakeUpDown(Edit1, scene::MinSizeValue, scene::MaxSizeValue, QStringLiteral("Größe ändern"));
+    Edit2 = MakeField(scene::StartCornerCount, 224);
     Label2 = MakeLabel(QStringLiteral("Eckenzahl"), Edit2, 152);
-    UpDown2 = MakeUpDown(Edit2, 3, 16, 4, QStringLiteral("Eckenzahl ändern"));
-    Edit3 = MakeField(QStringLiteral("20"), 416);
+    UpDown2 = MakeUpDown(Edit2, scene::MinCornerCount, scene::MaxCornerCount, QStringLiteral("Eckenzahl ändern"));
+    Edit3 = MakeField(animation::StartSpeedValue, 416);
     Label3 = MakeLabel(QStringLiteral("Geschwindigkeit"), Edit3, 304);
-    UpDown3 = MakeUpDown(Edit3, 1, 50, 20, QStringLiteral("Geschwindigkeit ändern"));
+    UpDown3 = MakeUpDown(Edit3, animation::MinSpeedValue, animation::MaxSpeedValue,
+                         QStringLiteral("Geschwindigkeit ändern"));
 
     CheckBox1 = new QCheckBox(QStringLiteral("Kurve zeichnen"), Panel1);
     CheckBox1->setGeometry(536, 18, 137, 17);
@@ -108,9 +109,9 @@ void TForm1::BuildPanel()
     Button2 = MakeButton(QStringLiteral("Zurücksetzen"), 848);
 }
 
-QLineEdit* TForm1::MakeField(const QString& text, int left)
+QLineEdit* TForm1::MakeField(int startValue, int left)
 {
-    auto* field = new QLineEdit(text, Panel1);
+    auto* field = new QLineEdit(QString::number(startValue), Panel1);
     field->setGeometry(left, ControlTop, FieldWidth, FieldHeight);
     // Any text of any length is accepted; reading clamps it.
     field->setMaxLength(std::numeric_limits<int>::max());
@@ -127,9 +128,10 @@ QLabel* TForm1::MakeLabel(const QString& text, QLineEdit* buddy, int left)
     return label;
 }
 
-UpDown* TForm1::MakeUpDown(QLineEdit* field, int minimum, int maximum, int position, const QString& name)
+UpDown* TForm1::MakeUpDown(QLineEdit* field, int minimum, int maximum, const QString& name)
 {
-    auto* upDown = new UpDown(*field, minimum, maximum, position, Panel1);
+    // The position starts where the field's start text stands.
+    auto* upDown = new UpDown(*field, minimum, maximum, field->text().toInt(), Panel1);
     upDown->setGeometry(field->geometry().right() + 1, ControlTop, SpinWidth, FieldHeight);
     upDown->setAccessibleName(name);
     return upDown;
@@ -174,11 +176,6 @@ void TForm1::WireHandlers()
     Wire(Timer1, &AnimationTimer::Tick, &TForm1::Timer1Timer);
 }
 
-double TForm1::ReadSpeed() const
-{
-    return static_cast<double>(ReadField(*Edit3, 1, 50)) / SpeedDivisor;
-}
-
 void TForm1::PaintBox1Paint()
 {
     QImage& frame = PaintBox1->BlankFrame();
@@ -190,7 +187,7 @@ void TForm1::PaintBox1Paint()
 
     scene::Surface surface(reinterpret_cast<std::uint32_t*>(frame.bits()), frame.width(), frame.height(),
                            static_cast<int>(frame.bytesPerLine() / sizeof(std::uint32_t)));
-    CartX = scene::DrawFrame(surface, input);
+    CartX = animation::Redraw(surface, input);
     PaintBox1->ShowFrame();
 }
 
@@ -202,24 +199,24 @@ void TForm1::Button1Click()
 
 void TForm1::Timer1Timer()
 {
-    CartX += Speed;
+    CartX = animation::Tick(CartX, Speed);
     PaintBox1Paint();
 }
 
 void TForm1::FormCreate()
 {
-    CartX = StartPosition;
-    Speed = ReadSpeed();
+    CartX = animation::StartPosition;
+    Speed = animation::SpeedFromText(View(Edit3->text()));
 }
 
 void TForm1::Edit3Change()
 {
-    Speed = ReadSpeed();
+    Speed = animation::SpeedFromText(View(Edit3->text()));
     PaintBox1Paint();
 }
 
 void TForm1::Button2Click()
 {
-    CartX = StartPosition;
+    CartX = animation::StartPosition;
     PaintBox1Paint();
 }

@@ -47,15 +47,14 @@ public slots:
 private:
     void BuildWindow();
     void BuildPanel();
-    QLineEdit* MakeField(const QString& text, int left);
+    QLineEdit* MakeField(int startValue, int left);
     QLabel* MakeLabel(const QString& text, QLineEdit* buddy, int left);
-    UpDown* MakeUpDown(QLineEdit* field, int minimum, int maximum, int position, const QString& name);
+    UpDown* MakeUpDown(QLineEdit* field, int minimum, int maximum, const QString& name);
     QPushButton* MakeButton(const QString& text, int left);
     void SetTabOrder();
     void WireHandlers();
     template <typename Sender, typename Signal>
     void Wire(Sender* sender, Signal signal, void (TForm1::*handler)());
-    double ReadSpeed() const;
 
     // Pixels per tick, read from the speed field.
     double Speed = 0.0;

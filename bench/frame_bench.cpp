@@ -1,6 +1,7 @@
 // Cost of one whole frame against the least any frame costs: an image created white and
 // copied once to the window.
 
+#include "AnimationState.h"
 #include "Frame.h"
 #include "Image.h"
 #include "ReadBounded.h"
@@ -37,7 +38,7 @@ void Frame(benchmark::State& state, int width, int height, scene::FrameInput inp
     for (auto _ : state) {
         scene::Image frame(width, height);
         scene::Surface surface = frame.MakeSurface();
-        benchmark::DoNotOptimize(scene::DrawFrame(surface, input));
+        benchmark::DoNotOptimize(animation::Redraw(surface, input));
         CopyToWindow(frame, window);
     }
 }

@@ -35,15 +35,7 @@ void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span
     out[static_cast<std::size_t>(width) + 3] = {-1, height};
 }
 
-double WrapCartX(const SceneGeometry& geometry, const CartPose& pose, double cartX, int width)
-{
-    const long double threshold = width + static_cast<long double>(geometry.Wheelbase) + 60.0L;
-    if (pose.RightAxle > threshold)
-        return -geometry.Wheelbase - 40.0;
-    return cartX;
-}
-
-double DrawFrame(Surface& surface, const FrameInput& input)
+DrawnCart DrawFrame(Surface& surface, const FrameInput& input)
 {
     const int baseline = Baseline(surface.Height());
     const SceneGeometry geometry = ComputeSceneGeometry(input.CornerCount, input.SizeValue);
@@ -68,7 +60,7 @@ double DrawFrame(Surface& surface, const FrameInput& input)
     for (const PixelRect& dot : {pose.LeftDot, pose.RightDot})
         surface.Ellipse(dot.X1, dot.Y1, dot.X2, dot.Y2);
 
-    return WrapCartX(geometry, pose, input.CartX, surface.Width());
+    return {pose.RightAxle, geometry.Wheelbase};
 }
 
 } // namespace scene

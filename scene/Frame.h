@@ -12,7 +12,7 @@ class Surface;
 struct FrameInput {
     int CornerCount = 4;  // already read and clamped
     int SizeValue = 25;   // already read and clamped
-    double CartX = 80.0;
+    double CartX = 0;
     bool ShowCornerPath = false;
 };
 
@@ -21,11 +21,13 @@ inline int Baseline(int height) { return height - 80; }
 // The road polygon: columns -1..W, then (W + 1, H) and (-1, H); `out` holds W + 4 points.
 void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span<PixelPoint> out);
 
-// Once the right axle is past the right edge by more than wheelbase + 60, the cart goes
-// back beyond the left edge; otherwise the position is returned unchanged.
-double WrapCartX(const SceneGeometry& geometry, const CartPose& pose, double cartX, int width);
+// Where the drawn cart stands, as much as deciding on the wrap-around needs.
+struct DrawnCart {
+    std::int32_t RightAxle = 0;
+    double Wheelbase = 0;
+};
 
-// Draws one whole frame onto a white surface and returns CartX as the wrap-around leaves it.
-double DrawFrame(Surface& surface, const FrameInput& input);
+// Draws one whole frame onto a white surface.
+DrawnCart DrawFrame(Surface& surface, const FrameInput& input);
 
 } // namespace scene

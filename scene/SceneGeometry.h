@@ -11,6 +11,9 @@ inline constexpr int MinCornerCount = 3;
 inline constexpr int MaxCornerCount = 16;
 inline constexpr int MinSizeValue = 10;
 inline constexpr int MaxSizeValue = 60;
+// What the window's fields show at start.
+inline constexpr int StartCornerCount = 4;
+inline constexpr int StartSizeValue = 25;
 
 // Everything derived from corner count n and size value s, in the order it is computed.
 // Intermediates are evaluated in long double; each field is stored as a double.

@@ -1,5 +1,6 @@
 // Draws one frame of the scene without a window and writes it as PNG and as JSON.
 
+#include "AnimationState.h"
 #include "CornerPath.h"
 #include "Frame.h"
 #include "Image.h"
@@ -206,7 +207,7 @@ int Run(const QStringList& arguments)
     };
     scene::Image image(options.Width, options.Height);
     scene::Surface surface = image.MakeSurface();
-    const double cartXAfter = scene::DrawFrame(surface, input);
+    const double cartXAfter = animation::Redraw(surface, input);
 
     std::vector<OutputFile> files;
     if (!options.Out.isEmpty())

@@ -127,6 +127,7 @@ private slots:
         QCOMPARE(m_form->Edit1->text(), QStringLiteral("4"));
         scene::FrameInput input;
         input.SizeValue = 10;
+        input.CartX = CartX;
         CompareWithScene(*m_form->PaintBox1, input);
     }
 

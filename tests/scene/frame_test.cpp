@@ -1,3 +1,4 @@
+#include "AnimationState.h"
 #include "CornerPath.h"
 #include "Frame.h"
 #include "Image.h"
@@ -32,7 +33,7 @@ DrawnFrame Draw(const scene::FrameInput& input)
 {
     DrawnFrame frame;
     scene::Surface surface = frame.Image.MakeSurface();
-    frame.CartXAfter = scene::DrawFrame(surface, input);
+    frame.CartXAfter = animation::Redraw(surface, input);
     return frame;
 }
 
@@ -174,7 +175,7 @@ TEST(ExtremeSizes, DrawWithoutFaultAndKeepTheCart)
     for (auto [width, height] : {std::pair{1, 1}, {1, 500}, {3000, 1}, {1006, 60}, {16384, 64}, {4000, 4000}}) {
         scene::Image image(width, height);
         scene::Surface surface = image.MakeSurface();
-        EXPECT_EQ(scene::DrawFrame(surface, {.CornerCount = 16, .SizeValue = 10, .CartX = 0, .ShowCornerPath = true}),
+        EXPECT_EQ(animation::Redraw(surface, {.CornerCount = 16, .SizeValue = 10, .CartX = 0, .ShowCornerPath = true}),
                   0.0);
     }
 }

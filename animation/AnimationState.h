@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Frame.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace scene {
+class Surface;
+}
+
+// The arithmetic of the running animation: where the cart starts, how far a tick moves it,
+// and where the redraw puts it once it has left the drawing area. The window's handlers and
+// the exporter both go through these, so a replay matches the window tick for tick.
+namespace animation {
+
+inline constexpr double StartPosition = 80.0;
+
+inline constexpr std::int32_t MinSpeedValue = 1;
+inline constexpr std::int32_t MaxSpeedValue = 50;
+inline constexpr std::int32_t StartSpeedValue = 20;
+
+// Pixels per tick for the speed field's text: its value clamped to 1..50, in tenths.
+double SpeedFromText(std::u16string_view text);
+
+// A tick moves the cart by the speed; nothing measures elapsed time.
+inline double Tick(double cartX, double speed) { return cartX + speed; }
+
+// Once the right axle has passed the right edge by more than the wheelbase plus 60 pixels,
+// the cart goes back to 40 pixels beyond the left edge; otherwise it stays.
+double WrapAround(double cartX, const scene::DrawnCart& drawn, int width);
+
+// Draws the frame for input.CartX and returns the position the next tick starts from.
+double Redraw(scene::Surface& surface, const scene::FrameInput& input);
+
+} // namespace animation
