@@ -5,6 +5,7 @@
 #   package_test.sh metadata WORK                desktop entry and AppStream metadata as installed
 #   package_test.sh lintian  WORK                Debian's policy checker
 #   package_test.sh icons    WORK                the SVG and the PNGs show the same picture
+#   package_test.sh committed WORK PACKAGING     the committed icons are what make-icon.py draws
 set -euo pipefail
 step=$1 work=$2
 shift 2
@@ -100,11 +101,22 @@ icons() {
   done
 }
 
+committed() {
+  local packaging=$1 drawn
+  rm -rf "$work" && mkdir -p "$work"
+  python3 "$packaging/make-icon.py" "$work/kantrollbahn.png" "$work/icons"
+  cmp "$work/kantrollbahn.png" "$packaging/kantrollbahn.png" || fail "redraw packaging/kantrollbahn.png"
+  for drawn in "$work"/icons/*; do
+    cmp "$drawn" "$packaging/icons/${drawn##*/}" || fail "redraw packaging/icons/${drawn##*/}"
+  done
+}
+
 case $step in
   build) build "$@" ;;
   contents) contents "$@" ;;
   metadata) metadata ;;
   lintian) run_lintian ;;
   icons) icons ;;
+  committed) committed "$@" ;;
   *) fail "unknown step $step" ;;
 esac
