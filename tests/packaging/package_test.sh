@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the Debian package that cpack builds, without installing it into the system.
-#   package_test.sh build    WORK CPACK_CONFIG   builds the package into WORK, unpacks it to WORK/root
+#   package_test.sh build    WORK CPACK CONFIG   builds the package into WORK, unpacks it to WORK/root
 #   package_test.sh contents WORK VERSION TOOLS  its files, control fields and changelog
 #   package_test.sh metadata WORK                desktop entry and AppStream metadata as installed
 #   package_test.sh lintian  WORK                Debian's policy checker
@@ -23,10 +23,10 @@ package() {
 }
 
 build() {
-  local config=$1
+  local cpack=$1 config=$2
   rm -rf "$work"
   mkdir -p "$work"
-  cpack --config "$config" -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+  "$cpack" --config "$config" -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
   dpkg-deb -x "$(package)" "$root"
 }
 
