@@ -1,20 +1,31 @@
 #!/usr/bin/env python3
-"""Draws the program icon: an orange small stellated dodecahedron, 64x64 RGBA.
+"""Draws the program icon: an orange small stellated dodecahedron, as PNGs and as SVG.
 
-Usage: make-icon.py OUT.png
+Usage: make-icon.py WINDOW_ICON.png ICON_DIR
 
-Only the standard library is used, so anyone can redraw the committed icon.
-The picture is rendered with a z-buffer at four times the size in each
-direction and averaged down, which gives smooth edges and a soft alpha rim.
+Writes the window's own 64x64 RGBA icon to WINDOW_ICON.png and, for launchers and
+software centres, ICON_DIR/kantrollbahn-N.png at the other hicolor sizes and
+ICON_DIR/kantrollbahn.svg. Only the standard library is used, so anyone can redraw
+the committed icons.
+
+A PNG is rendered with a z-buffer at a finer raster (at least 256 pixels across)
+and averaged down, which gives smooth edges and a soft alpha rim. The SVG paints
+the same facets back to front. Margin and outline are fractions of the side, so
+every size shows the same picture.
 """
 
 import math
+import pathlib
 import struct
 import sys
 import zlib
 
-SIZE = 64
-SUPERSAMPLE = 4
+WINDOW_ICON_SIZE = 64
+LAUNCHER_ICON_SIZES = (16, 32, 48, 128, 256)
+MIN_RASTER_SIDE = 256
+# Fractions of the icon's side: the free border around the star and the width of its dark rim.
+MARGIN = 2.5 / 64
+OUTLINE_WIDTH = 0.75 / 64
 GOLDEN = (1 + math.sqrt(5)) / 2
 
 # From dark to light; facets turned away from the light take the dark end.
@@ -124,16 +135,19 @@ def facet_colour(triangle):
     return tuple(round(x + (y - x) * t) for x, y in zip(ORANGE_RAMP[low], ORANGE_RAMP[low + 1]))
 
 
+def on_screen(triangles, side):
+    """Projects onto a side x side square: x right, y down, depth kept; the star centred, MARGIN free."""
+    extent = max(math.hypot(p[0], p[1]) for t in triangles for p in t)
+    scale = (side / 2 - side * MARGIN) / extent
+    return [tuple((side / 2 + p[0] * scale, side / 2 + p[1] * scale, p[2]) for p in t) for t in triangles]
+
+
 def rasterise(triangles, side):
     """Returns a side x side grid of colours (None for background), nearest facet wins."""
-    extent = max(math.hypot(p[0], p[1]) for t in triangles for p in t)
-    scale = (side / 2 - 2.5 * SUPERSAMPLE) / extent
-    to_screen = lambda p: (side / 2 + p[0] * scale, side / 2 + p[1] * scale, p[2])
     colours = [[None] * side for _ in range(side)]
     depth = [[math.inf] * side for _ in range(side)]
-    for triangle in triangles:
+    for triangle, (a, b, c) in zip(triangles, on_screen(triangles, side)):
         colour = facet_colour(triangle)
-        a, b, c = (to_screen(p) for p in triangle)
         area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
         if abs(area) < 1e-12:
             continue
@@ -154,29 +168,37 @@ def rasterise(triangles, side):
 
 
 def with_outline(colours, width):
-    """Rings the silhouette with a dark rim so the star reads on light and dark panels alike."""
+    """Rings the silhouette with a dark rim so the star reads on light and dark panels alike.
+
+    A background pixel joins the rim when a covered pixel lies within `width` of it. The
+    covered pixel nearest to it always has a background 4-neighbour (the step towards it
+    would be nearer otherwise), so stamping a disc around those edge pixels is enough.
+    """
     side = len(colours)
     result = [row[:] for row in colours]
+    reach = int(width)
+    disc = [(i, j) for j in range(-reach, reach + 1) for i in range(-reach, reach + 1) if i * i + j * j <= width * width]
+    background = lambda x, y: 0 <= x < side and 0 <= y < side and colours[y][x] is None
     for y in range(side):
         for x in range(side):
-            if colours[y][x] is None and any(
-                    colours[j][i] is not None
-                    for j in range(max(0, y - width), min(side, y + width + 1))
-                    for i in range(max(0, x - width), min(side, x + width + 1))
-                    if (i - x) ** 2 + (j - y) ** 2 <= width * width):
-                result[y][x] = OUTLINE
+            if colours[y][x] is None or not any(background(x + i, y + j) for i, j in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                continue
+            for i, j in disc:
+                if background(x + i, y + j):
+                    result[y + j][x + i] = OUTLINE
     return result
 
 
-def downsampled(colours):
-    """Averages each SUPERSAMPLE x SUPERSAMPLE block into one RGBA pixel (premultiplied average)."""
+def downsampled(colours, size):
+    """Averages each block of the finer raster into one RGBA pixel (premultiplied average)."""
+    supersample = len(colours) // size
     pixels = []
-    block = SUPERSAMPLE * SUPERSAMPLE
-    for y in range(SIZE):
+    block = supersample * supersample
+    for y in range(size):
         row = []
-        for x in range(SIZE):
-            covered = [colours[y * SUPERSAMPLE + j][x * SUPERSAMPLE + i]
-                       for j in range(SUPERSAMPLE) for i in range(SUPERSAMPLE)]
+        for x in range(size):
+            covered = [colours[y * supersample + j][x * supersample + i]
+                       for j in range(supersample) for i in range(supersample)]
             covered = [c for c in covered if c is not None]
             if not covered:
                 row.append((0, 0, 0, 0))
@@ -185,6 +207,12 @@ def downsampled(colours):
             row.append(rgb + (round(255 * len(covered) / block),))
         pixels.append(row)
     return pixels
+
+
+def icon_pixels(triangles, size):
+    supersample = max(4, -(-MIN_RASTER_SIDE // size))
+    side = size * supersample
+    return downsampled(with_outline(rasterise(triangles, side), side * OUTLINE_WIDTH), size)
 
 
 def png_bytes(pixels):
@@ -199,15 +227,46 @@ def png_bytes(pixels):
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def hex_colour(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+def svg_text(triangles):
+    """The facets that face the viewer, painted from the farthest to the nearest.
+
+    The rim is every facet filled and stroked with round joins at twice its width: the
+    union of those is the silhouette widened by the rim, as the PNGs draw it. Each facet
+    also gets a hairline of its own colour so the rim does not show through the seams.
+    """
+    side = WINDOW_ICON_SIZE
+    visible = sorted(((triangle, screen) for triangle, screen in zip(triangles, on_screen(triangles, side))
+                      if cross(sub(triangle[1], triangle[0]), sub(triangle[2], triangle[0]))[2] < 0),
+                     key=lambda pair: -sum(p[2] for p in pair[1]))
+    path = lambda screen: "M" + " ".join("%.3f,%.3f" % p[:2] for p in screen) + "Z"
+    rim = hex_colour(OUTLINE)
+    lines = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % ((side,) * 4),
+             '<path fill="%s" stroke="%s" stroke-width="%g" stroke-linejoin="round" d="%s"/>'
+             % (rim, rim, 2 * side * OUTLINE_WIDTH, "".join(path(screen) for _, screen in visible))]
+    for triangle, screen in visible:
+        colour = hex_colour(facet_colour(triangle))
+        lines.append('<path fill="%s" stroke="%s" stroke-width="0.1" stroke-linejoin="round" d="%s"/>'
+                     % (colour, colour, path(screen)))
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make-icon.py OUT.png")
+    if len(sys.argv) != 3:
+        sys.exit("usage: make-icon.py WINDOW_ICON.png ICON_DIR")
+    window_icon, icon_dir = sys.argv[1], pathlib.Path(sys.argv[2])
     # Nearly along a five-fold axis, tilted a little: a ten-pointed outline that still looks solid.
     triangles = [tuple(rotated(p, 0.08, 0.68) for p in t) for t in stellated_dodecahedron_triangles()]
-    colours = rasterise(triangles, SIZE * SUPERSAMPLE)
-    colours = with_outline(colours, SUPERSAMPLE // 2 + 1)
-    with open(sys.argv[1], "wb") as out:
-        out.write(png_bytes(downsampled(colours)))
+    with open(window_icon, "wb") as out:
+        out.write(png_bytes(icon_pixels(triangles, WINDOW_ICON_SIZE)))
+    icon_dir.mkdir(parents=True, exist_ok=True)
+    for size in LAUNCHER_ICON_SIZES:
+        (icon_dir / ("kantrollbahn-%d.png" % size)).write_bytes(png_bytes(icon_pixels(triangles, size)))
+    (icon_dir / "kantrollbahn.svg").write_text(svg_text(triangles))
 
 
 if __name__ == "__main__":

@@ -8,4 +8,5 @@ build_packages=(
 test_packages=(
   xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
   clang libclang-rt-14-dev
+  dpkg-dev file lintian appstream librsvg2-bin python3
 )

@@ -86,7 +86,7 @@ private slots:
     {
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Kantrollen"));
         QCOMPARE(qApp->applicationName(), QStringLiteral("Kantrollbahn"));
-        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("kantrollbahn"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.kantrollbahn.Kantrollbahn"));
         QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(64, 64)));
         QCOMPARE(m_form->size(), QSize(1006, 560));
         QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
