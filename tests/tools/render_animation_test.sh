@@ -8,7 +8,13 @@ render_animation=$1
 render_frame=$2
 version=$3
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+started=()
+# Nothing started here outlives the test, pass or fail.
+cleanup() {
+  for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 empty() { [ -z "$(ls -A "$1")" ]; }
@@ -74,6 +80,7 @@ for signal in INT TERM; do
   mkdir "$work/$signal"
   "$render_animation" "${long[@]}" --out "$work/$signal/a.gif" >/dev/null 2>&1 &
   pid=$!
+  started+=("$pid")
   # Under way once it holds its output open; the temporary file may have no name yet.
   for _ in $(seq 300); do
     [ -n "$(find /proc/$pid/fd -lname "$work/$signal/*" 2>/dev/null)" ] && break
@@ -90,10 +97,12 @@ done
 mkdir "$work/tty"
 script -qefc "exec '$render_animation' ${long[*]} --out '$work/tty/a.gif'" "$work/typescript" </dev/null >/dev/null 2>&1 &
 script_pid=$!
+started+=("$script_pid")
 for _ in $(seq 600); do grep -q 'ticks/s' "$work/typescript" 2>/dev/null && break; sleep 0.1; done
 grep -q '\] [0-9]*/1000000 ticks  [0-9]* ticks/s  [0-9]* s left' "$work/typescript" \
   || fail "terminal: no progress bar in $(tr '\r' '\n' <"$work/typescript" | tail -3)"
 tool_pid=$(pgrep -P $script_pid)
+started+=($tool_pid)
 [ -n "$tool_pid" ] && kill -INT "$tool_pid"
 wait $script_pid
 empty "$work/tty" || fail "terminal: left $(ls -A "$work/tty")"
