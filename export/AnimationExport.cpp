@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -73,9 +74,16 @@ const std::uint32_t* Row(const scene::Image& image, int y)
     return image.Bits() + static_cast<std::size_t>(y) * image.Width();
 }
 
+// Whether the columns [from, to) of a row are the same in both frames; memcmp compares
+// many pixels at a time.
+bool SpanEqual(const std::uint32_t* was, const std::uint32_t* is, int from, int to)
+{
+    return from >= to || std::memcmp(was + from, is + from, static_cast<std::size_t>(to - from) * sizeof(*is)) == 0;
+}
+
 bool RowsEqual(const scene::Image& a, const scene::Image& b, int y)
 {
-    return std::equal(Row(a, y), Row(a, y) + a.Width(), Row(b, y));
+    return SpanEqual(Row(a, y), Row(b, y), 0, a.Width());
 }
 
 // The smallest area holding every pixel in which the two frames differ; none when equal.
@@ -90,19 +98,23 @@ std::optional<Area> ChangedArea(const scene::Image& before, const scene::Image& 
     while (RowsEqual(before, after, bottom))
         --bottom;
 
-    Area area{after.Width() - 1, top, 0, bottom};
+    Area area{after.Width(), top, -1, bottom};
     for (int y = top; y <= bottom; ++y) {
         const std::uint32_t* was = Row(before, y);
         const std::uint32_t* is = Row(after, y);
         // Only columns outside the area found so far can widen it.
-        int left = 0;
-        while (left < area.Left && was[left] == is[left])
-            ++left;
-        area.Left = std::min(area.Left, left);
-        int right = after.Width() - 1;
-        while (right > area.Right && was[right] == is[right])
-            --right;
-        area.Right = std::max(area.Right, right);
+        if (!SpanEqual(was, is, 0, area.Left)) {
+            int left = 0;
+            while (was[left] == is[left])
+                ++left;
+            area.Left = left;
+        }
+        if (!SpanEqual(was, is, area.Right + 1, after.Width())) {
+            int right = after.Width() - 1;
+            while (was[right] == is[right])
+                --right;
+            area.Right = right;
+        }
     }
     return area;
 }
@@ -142,29 +154,29 @@ private:
     void AddArea(const Area& area)
     {
         const int width = area.Right - area.Left + 1;
-        const int height = area.Bottom - area.Top + 1;
-        m_indices.resize(static_cast<std::size_t>(width) * height);
-        std::uint8_t* out = m_indices.data();
+        m_gif.BeginFrame({area.Left, area.Top, width, area.Bottom - area.Top + 1}, FileFrameDelay, TransparentIndex);
+        m_row.resize(static_cast<std::size_t>(width));
         for (int y = area.Top; y <= area.Bottom; ++y) {
-            const std::uint32_t* was = Row(m_shown, y);
-            const std::uint32_t* is = Row(m_drawn, y);
-            for (int x = area.Left; x <= area.Right; ++x)
-                *out++ = (!m_first && is[x] == was[x]) ? TransparentIndex : m_index(is[x]);
+            const std::uint32_t* was = Row(m_shown, y) + area.Left;
+            const std::uint32_t* is = Row(m_drawn, y) + area.Left;
+            for (int x = 0; x < width; ++x)
+                m_row[x] = (!m_first && is[x] == was[x]) ? TransparentIndex : m_index(is[x]);
+            m_gif.PutRow(m_row);
         }
-        m_gif.AddFrame({area.Left, area.Top, width, height, m_indices}, FileFrameDelay, TransparentIndex);
     }
 
     // A GIF frame needs at least one pixel: one that keeps what is there.
     void AddUnchanged()
     {
-        m_indices.assign(1, TransparentIndex);
-        m_gif.AddFrame({0, 0, 1, 1, m_indices}, FileFrameDelay, TransparentIndex);
+        m_row.assign(1, TransparentIndex);
+        m_gif.BeginFrame({0, 0, 1, 1}, FileFrameDelay, TransparentIndex);
+        m_gif.PutRow(m_row);
     }
 
     gif::Writer m_gif;
     scene::Image m_shown;
     scene::Image m_drawn;
-    std::vector<std::uint8_t> m_indices;
+    std::vector<std::uint8_t> m_row;
     PaletteIndex m_index;
     bool m_first = true;
 };

@@ -61,7 +61,7 @@ Writer::~Writer()
     EGifCloseFile(m_file, nullptr);
 }
 
-void Writer::AddFrame(const IndexedRect& rect, int delay, int transparentIndex)
+void Writer::BeginFrame(const FrameRect& rect, int delay, int transparentIndex)
 {
     const GraphicsControlBlock control{
         .DisposalMode = DISPOSE_DO_NOT,
@@ -73,8 +73,11 @@ void Writer::AddFrame(const IndexedRect& rect, int delay, int transparentIndex)
     const auto length = EGifGCBToExtension(&control, extension.data());
     Check(EGifPutExtension(m_file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension.data()));
     Check(EGifPutImageDesc(m_file, rect.Left, rect.Top, rect.Width, rect.Height, false, nullptr));
-    for (int row = 0; row < rect.Height; ++row)
-        Check(EGifPutLine(m_file, rect.Indices.data() + static_cast<std::size_t>(row) * rect.Width, rect.Width));
+}
+
+void Writer::PutRow(std::span<std::uint8_t> indices)
+{
+    Check(EGifPutLine(m_file, indices.data(), static_cast<int>(indices.size())));
 }
 
 void Writer::Finish()

@@ -12,14 +12,12 @@ namespace gif {
 // calls it, so it must not throw.
 using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
 
-// One frame's pixels as palette indices, row after row, placed at (Left, Top) on the screen.
-// giflib masks the indices in place while it encodes them.
-struct IndexedRect {
+// Where a frame lies on the screen.
+struct FrameRect {
     int Left = 0;
     int Top = 0;
     int Width = 0;
     int Height = 0;
-    std::span<std::uint8_t> Indices;
 };
 
 // An animated GIF written frame by frame through giflib: one global palette, looping
@@ -33,9 +31,13 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
+    // Starts a frame; its rows of palette indices follow through PutRow, top to bottom.
     // `delay` is in hundredths of a second; pixels holding `transparentIndex` keep what the
     // frames before left there.
-    void AddFrame(const IndexedRect& rect, int delay, int transparentIndex);
+    void BeginFrame(const FrameRect& rect, int delay, int transparentIndex);
+
+    // giflib masks the indices in place while it encodes them.
+    void PutRow(std::span<std::uint8_t> indices);
 
     // Ends the file; a writer destroyed without it leaves the file unterminated.
     void Finish();
