@@ -5,6 +5,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gif {
@@ -38,7 +39,21 @@ Writer::Writer(int width, int height, std::span<const std::uint32_t> palette, By
     if (m_file == nullptr)
         Fail(error);
     EGifSetGifVersion(m_file, true); // transparency and delays need GIF89a
+    try {
+        PutHeader(width, height, palette);
+    } catch (...) {
+        Abandon(); // the destructor does not run for a constructor that throws
+        throw;
+    }
+}
 
+Writer::~Writer()
+{
+    Abandon();
+}
+
+void Writer::PutHeader(int width, int height, std::span<const std::uint32_t> palette)
+{
     std::vector<GifColorType> colors;
     for (const std::uint32_t rgb : palette)
         colors.push_back({static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
@@ -52,13 +67,13 @@ Writer::Writer(int width, int height, std::span<const std::uint32_t> palette, By
     PutLoopForever(m_file);
 }
 
-Writer::~Writer()
+void Writer::Abandon() noexcept
 {
     if (m_file == nullptr)
         return;
     // Closing writes the trailer; an abandoned file must not get one.
     m_sink = [](std::span<const std::uint8_t>) { return true; };
-    EGifCloseFile(m_file, nullptr);
+    EGifCloseFile(std::exchange(m_file, nullptr), nullptr);
 }
 
 void Writer::BeginFrame(const FrameRect& rect, int delay, int transparentIndex)
@@ -83,9 +98,8 @@ void Writer::PutRow(std::span<std::uint8_t> indices)
 void Writer::Finish()
 {
     int error = 0;
-    GifFileType* file = m_file;
-    m_file = nullptr; // closed, and freed, whatever the outcome
-    if (EGifCloseFile(file, &error) == GIF_ERROR)
+    // Closed, and freed, whatever the outcome.
+    if (EGifCloseFile(std::exchange(m_file, nullptr), &error) == GIF_ERROR)
         Fail(error);
 }
 

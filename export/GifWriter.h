@@ -44,6 +44,8 @@ public:
 
 private:
     static int Output(GifFileType* file, const std::uint8_t* bytes, int size);
+    void PutHeader(int width, int height, std::span<const std::uint32_t> palette);
+    void Abandon() noexcept;
     void Check(int result) const;
 
     ByteSink m_sink;

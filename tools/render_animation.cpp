@@ -10,7 +10,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <unistd.h>
@@ -161,6 +163,10 @@ int Run(const QStringList& arguments)
         };
         try {
             cartX = animation_export::Export(options.Replay, write, tickDone);
+        } catch (const std::bad_alloc&) {
+            throw UsageError{QStringLiteral("--width, --height: not enough memory for frames of %1 x %2 pixels")
+                                 .arg(options.Replay.Width)
+                                 .arg(options.Replay.Height)};
         } catch (const std::runtime_error& error) {
             progress.Finish();
             throw CannotWrite(options.Out, file.error() != QFileDevice::NoError ? file.errorString() : error.what());

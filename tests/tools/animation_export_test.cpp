@@ -255,9 +255,16 @@ TEST(Export, StopsWhenAskedAndSaysSo)
 
 TEST(Export, AnOutputThatFailsIsAnError)
 {
-    EXPECT_THROW(animation_export::Export(OddTicks, [](std::span<const std::uint8_t>) { return false; },
-                                          [](int) { return true; }),
-                 std::runtime_error);
+    // Failing at the header and in the middle of the frames.
+    for (const std::size_t room : {std::size_t{0}, std::size_t{2000}}) {
+        std::size_t written = 0;
+        const auto fillUp = [&written, room](std::span<const std::uint8_t> bytes) {
+            written += bytes.size();
+            return written <= room;
+        };
+        EXPECT_THROW(animation_export::Export(OddTicks, fillUp, [](int) { return true; }), std::runtime_error)
+            << "room for " << room << " bytes";
+    }
 }
 
 } // namespace
