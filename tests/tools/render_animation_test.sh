@@ -75,10 +75,12 @@ for case in "${bad_cases[@]}"; do
   rm -rf "${work:?}/bad/"*
 done
 
-# Stopped by a signal: killed by it as far as the caller can tell, and nothing written.
+# Stopped by a signal: killed by it as far as the caller can tell, and nothing written. The
+# export stopped by SIGTERM runs past the second after which a terminal would show progress:
+# standard error, a file here, stays empty.
 for signal in INT TERM; do
   mkdir "$work/$signal"
-  "$render_animation" "${long[@]}" --out "$work/$signal/a.gif" >/dev/null 2>&1 &
+  "$render_animation" "${long[@]}" --out "$work/$signal/a.gif" >/dev/null 2>"$work/$signal.stderr" &
   pid=$!
   started+=("$pid")
   # Under way once it holds its output open; the temporary file may have no name yet.
@@ -86,11 +88,13 @@ for signal in INT TERM; do
     [ -n "$(find /proc/$pid/fd -lname "$work/$signal/*" 2>/dev/null)" ] && break
     sleep 0.1
   done
+  [ "$signal" = TERM ] && sleep 2
   kill -s "$signal" $pid
   wait $pid
   code=$?
   [ $code -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: exit code $code"
   empty "$work/$signal" || fail "SIG$signal: left $(ls -A "$work/$signal")"
+  [ ! -s "$work/$signal.stderr" ] || fail "SIG$signal: stderr $(head -c 200 "$work/$signal.stderr")"
 done
 
 # On a terminal, a progress bar appears once the export has run for a second.
