@@ -15,22 +15,25 @@ namespace {
 
 static_assert(TransparentIndex == scene::colors::InFrame.size(), "the transparent entry follows the frame's colours");
 
-constexpr std::uint32_t Rgb(std::uint32_t pixel)
-{
-    return pixel & 0xFFFFFFu;
-}
-
 constexpr std::uint32_t WhitePixel = scene::PixelFromColor(scene::White);
 
+// The frame's colours as the image holds them; a pixel's palette index is its place here.
+constexpr std::array<std::uint32_t, TransparentIndex> FramePixels = [] {
+    std::array<std::uint32_t, TransparentIndex> pixels{};
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = scene::PixelFromColor(scene::colors::InFrame[i]);
+    return pixels;
+}();
+
 // The frame's colours, then the transparent entry, shown as white by viewers without transparency.
-constexpr std::array<std::uint32_t, 8> Palette()
-{
-    std::array<std::uint32_t, 8> palette{};
-    for (std::size_t i = 0; i < scene::colors::InFrame.size(); ++i)
-        palette[i] = Rgb(scene::PixelFromColor(scene::colors::InFrame[i]));
-    palette[TransparentIndex] = Rgb(WhitePixel);
+constexpr std::array<std::uint32_t, TransparentIndex + 1> Palette = [] {
+    std::array<std::uint32_t, TransparentIndex + 1> palette{};
+    std::copy(FramePixels.begin(), FramePixels.end(), palette.begin());
+    palette[TransparentIndex] = WhitePixel;
+    for (std::uint32_t& rgb : palette)
+        rgb &= 0xFFFFFFu; // without the image's opaque alpha byte
     return palette;
-}
+}();
 
 // The palette index of a drawn pixel. Pixels come in runs, so the last one found is tried first.
 class PaletteIndex {
@@ -39,25 +42,16 @@ public:
     {
         if (pixel == m_lastPixel)
             return m_lastIndex;
-        const auto found = std::find(m_pixels.begin(), m_pixels.end(), pixel);
-        if (found == m_pixels.end())
+        const auto found = std::find(FramePixels.begin(), FramePixels.end(), pixel);
+        if (found == FramePixels.end())
             throw std::logic_error("a frame holds a colour outside the scene's");
         m_lastPixel = pixel;
-        m_lastIndex = static_cast<std::uint8_t>(found - m_pixels.begin());
+        m_lastIndex = static_cast<std::uint8_t>(found - FramePixels.begin());
         return m_lastIndex;
     }
 
 private:
-    static constexpr std::array<std::uint32_t, TransparentIndex> FramePixels()
-    {
-        std::array<std::uint32_t, TransparentIndex> pixels{};
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = scene::PixelFromColor(scene::colors::InFrame[i]);
-        return pixels;
-    }
-
-    std::array<std::uint32_t, TransparentIndex> m_pixels = FramePixels();
-    std::uint32_t m_lastPixel = m_pixels[0];
+    std::uint32_t m_lastPixel = FramePixels[0];
     std::uint8_t m_lastIndex = 0;
 };
 
@@ -123,7 +117,7 @@ std::optional<Area> ChangedArea(const scene::Image& before, const scene::Image& 
 class FileFrames {
 public:
     FileFrames(int width, int height, gif::ByteSink sink)
-        : m_gif(width, height, Palette(), std::move(sink))
+        : m_gif(width, height, Palette, std::move(sink))
         , m_shown(width, height)
         , m_drawn(width, height)
     {
