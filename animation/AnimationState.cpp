@@ -1,5 +1,6 @@
 #include "AnimationState.h"
 
+#include "CartPose.h"
 #include "ReadBounded.h"
 #include "Surface.h"
 
@@ -27,6 +28,13 @@ double WrapAround(double cartX, const scene::DrawnCart& drawn, int width)
 double Redraw(scene::Surface& surface, const scene::FrameInput& input)
 {
     return WrapAround(input.CartX, scene::DrawFrame(surface, input), surface.Width());
+}
+
+double TickUnseen(double cartX, double speed, const scene::SceneGeometry& geometry, int width)
+{
+    const double moved = Tick(cartX, speed);
+    const scene::DrawnCart cart{scene::RightAxleColumn(geometry, moved), geometry.Wheelbase};
+    return WrapAround(moved, cart, width);
 }
 
 } // namespace animation

@@ -33,4 +33,8 @@ double WrapAround(double cartX, const scene::DrawnCart& drawn, int width);
 // Draws the frame for input.CartX and returns the position the next tick starts from.
 double Redraw(scene::Surface& surface, const scene::FrameInput& input);
 
+// A tick followed by a redraw whose frame nobody sees: the same position as Tick and Redraw
+// give, from where the cart would be drawn, without drawing it.
+double TickUnseen(double cartX, double speed, const scene::SceneGeometry& geometry, int width);
+
 } // namespace animation

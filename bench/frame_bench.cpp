@@ -1,6 +1,7 @@
 // Cost of one whole frame against the least any frame costs: an image created white and
 // copied once to the window.
 
+#include "AnimationExport.h"
 #include "AnimationState.h"
 #include "Frame.h"
 #include "Image.h"
@@ -43,6 +44,30 @@ void Frame(benchmark::State& state, int width, int height, scene::FrameInput inp
     }
 }
 
+// An export of 200 ticks that runs through the wrap-around, to an output that only counts
+// its bytes. Each iteration writes many file frames: the counter says how many.
+void Export(benchmark::State& state)
+{
+    const animation_export::Replay replay{
+        .Width = 1006,
+        .Height = 497,
+        .Start = {.CornerCount = 16, .SizeValue = 10, .CartX = 800, .ShowCornerPath = true},
+        .Speed = animation::SpeedFromText(u"50"),
+        .Ticks = 200,
+    };
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        const auto count = [&bytes](std::span<const std::uint8_t> written) {
+            bytes += written.size();
+            return true;
+        };
+        benchmark::DoNotOptimize(animation_export::Export(replay, count, [](int) { return true; }));
+    }
+    state.counters["file_frames"] = animation_export::FileFrameCount(replay.Ticks);
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+
 void MillionSpaces(benchmark::State& state)
 {
     const std::u16string text = std::u16string(1'000'000, u' ') + u"5";
@@ -60,6 +85,7 @@ const std::map<std::string, std::string> FloorOf{
     {"Frame/worst/1006x497", "Floor/1006x497"},
     {"Frame/worst/3840x2000", "Floor/3840x2000"},
     {"ReadBounded/million-spaces", "Floor/1006x497"},
+    {"Export/200-ticks/1006x497", "Floor/1006x497"},
 };
 
 // The usual console table, followed by each case's time as a multiple of its floor.
@@ -70,8 +96,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         // With repetitions, the mean (reported after the single runs) is the figure to use.
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
+                const auto frames = run.counters.find("file_frames");
+                m_framesPerIteration[run.run_name.str()] = frames != run.counters.end() ? frames->second.value : 1.0;
                 m_timePerIteration[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
     }
 
     void Finalize() override
@@ -80,13 +109,17 @@ public:
         for (const auto& [name, floor] : FloorOf) {
             const auto caseTime = m_timePerIteration.find(name);
             const auto floorTime = m_timePerIteration.find(floor);
-            if (caseTime != m_timePerIteration.end() && floorTime != m_timePerIteration.end())
-                std::printf("%-28s %6.2f x %s\n", name.c_str(), caseTime->second / floorTime->second, floor.c_str());
+            if (caseTime == m_timePerIteration.end() || floorTime == m_timePerIteration.end())
+                continue;
+            const double frames = m_framesPerIteration[name];
+            const std::string label = frames > 1 ? name + " per file frame" : name;
+            std::printf("%-28s %6.2f x %s\n", label.c_str(), caseTime->second / frames / floorTime->second, floor.c_str());
         }
     }
 
 private:
     std::map<std::string, double> m_timePerIteration;
+    std::map<std::string, double> m_framesPerIteration;
 };
 
 bool WantsConsoleFormat(int argc, char** argv)
@@ -107,6 +140,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Frame/worst/1006x497", Frame, 1006, 497, WorstNarrow);
     benchmark::RegisterBenchmark("Frame/worst/3840x2000", Frame, 3840, 2000, WorstWide);
     benchmark::RegisterBenchmark("ReadBounded/million-spaces", MillionSpaces);
+    benchmark::RegisterBenchmark("Export/200-ticks/1006x497", Export);
 
     const bool console = WantsConsoleFormat(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -39,10 +39,15 @@ CartPose ComputeCartPose(const SceneGeometry& g, double cartX, int baseline)
 
     // Axle dots, about the row of R_w.
     pose.DotRow = Nearest(Extended(baseline) - g.WheelRadius);
-    pose.RightAxle = Nearest(xa + Extended(g.Wheelbase));
+    pose.RightAxle = RightAxleColumn(g, cartX);
     pose.LeftDot = DotAround(pose.LeftAxle, pose.DotRow);
     pose.RightDot = DotAround(pose.RightAxle, pose.DotRow);
     return pose;
+}
+
+std::int32_t RightAxleColumn(const SceneGeometry& g, double cartX)
+{
+    return Nearest(Nearest(cartX) + Extended(g.Wheelbase));
 }
 
 } // namespace scene

@@ -19,4 +19,7 @@ struct CartPose {
 
 CartPose ComputeCartPose(const SceneGeometry& geometry, double cartX, int baseline);
 
+// xb for the cart at cartX: nearest(xa + Wheelbase), the sum formed as a real number.
+std::int32_t RightAxleColumn(const SceneGeometry& geometry, double cartX);
+
 } // namespace scene

@@ -1,5 +1,6 @@
 #include "Frame.h"
 
+#include "Colors.h"
 #include "CornerPath.h"
 #include "Surface.h"
 
@@ -8,12 +9,7 @@
 namespace scene {
 namespace {
 
-constexpr std::uint32_t Blue = 0xFF0000;
-constexpr std::uint32_t RoadHatch = 0xFF8080;
-constexpr std::uint32_t BodyFill = 0xC0FFC0;
-constexpr std::uint32_t WheelFill = 0x7FFFFF;
-constexpr std::uint32_t Red = 0x0000FF;
-constexpr std::uint32_t Black = 0x000000;
+using namespace colors;
 
 void DrawRoad(Surface& surface, const SceneGeometry& geometry)
 {

@@ -1,14 +1,12 @@
 // Draws one frame of the scene without a window and writes it as PNG and as JSON.
 
 #include "AnimationState.h"
+#include "CommandLine.h"
 #include "CornerPath.h"
 #include "Frame.h"
 #include "Image.h"
-#include "ReadBounded.h"
 
 #include <QBuffer>
-#include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -16,91 +14,35 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
-constexpr int MaxImageSide = 16384;
-constexpr double MaxCartX = 100000.0;
+using command_line::UsageError;
 
 struct Options {
-    int Width = 0;
-    int Height = 0;
-    QString Corners;
-    QString Size;
-    double CartX = 0;
-    bool Curve = false;
+    command_line::FrameOptions Frame;
     QString Out;
     QString Json;
 };
 
-// A failure of the command line or of an output: one line naming the option, exit code 2.
-struct UsageError {
-    QString Message;
-};
-
-std::u16string_view View(const QString& text)
-{
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
-QString RequiredValue(const QCommandLineParser& parser, const QString& name)
-{
-    if (!parser.isSet(name))
-        throw UsageError{QStringLiteral("missing option --%1").arg(name)};
-    return parser.value(name);
-}
-
-int ImageSide(const QCommandLineParser& parser, const QString& name)
-{
-    bool ok = false;
-    const int value = RequiredValue(parser, name).toInt(&ok);
-    if (!ok || value < 1 || value > MaxImageSide)
-        throw UsageError{QStringLiteral("--%1 must be a whole number from 1 to %2").arg(name).arg(MaxImageSide)};
-    return value;
-}
-
-double CartPosition(const QCommandLineParser& parser)
-{
-    bool ok = false;
-    const double value = RequiredValue(parser, QStringLiteral("cart-x")).toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > MaxCartX)
-        throw UsageError{QStringLiteral("--cart-x must be a finite number within +-%1").arg(MaxCartX)};
-    return value;
-}
-
-Options ParseOptions(const QStringList& arguments)
+// Nothing when --help or --version was answered.
+std::optional<Options> ParseOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const auto valueOption = [](const char* name, const char* description) {
-        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description), QStringLiteral("value"));
-    };
+    parser.setApplicationDescription(QStringLiteral("Draws one frame of the scene without a window."));
+    command_line::AddFrameOptions(parser);
     parser.addOptions({
-        valueOption("width", "Image width in pixels, 1 to 16384."),
-        valueOption("height", "Image height in pixels, 1 to 16384."),
-        valueOption("corners", "Corner count field text, read as the window reads it."),
-        valueOption("size", "Size field text, read as the window reads it."),
-        valueOption("cart-x", "Cart position in pixels."),
-        QCommandLineOption(QStringLiteral("curve"), QStringLiteral("Draw the corner path.")),
-        valueOption("out", "PNG file to write."),
-        valueOption("json", "JSON file to write, or - for standard output."),
+        command_line::ValueOption(QStringLiteral("out"), QStringLiteral("PNG file to write.")),
+        command_line::ValueOption(QStringLiteral("json"), QStringLiteral("JSON file to write, or - for standard output.")),
     });
-    if (!parser.parse(arguments))
-        throw UsageError{parser.errorText()};
-    if (!parser.positionalArguments().isEmpty())
-        throw UsageError{QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first())};
-
+    if (!command_line::Parse(parser, arguments))
+        return std::nullopt;
     return Options{
-        .Width = ImageSide(parser, QStringLiteral("width")),
-        .Height = ImageSide(parser, QStringLiteral("height")),
-        .Corners = RequiredValue(parser, QStringLiteral("corners")),
-        .Size = RequiredValue(parser, QStringLiteral("size")),
-        .CartX = CartPosition(parser),
-        .Curve = parser.isSet(QStringLiteral("curve")),
+        .Frame = command_line::ReadFrameOptions(parser),
         .Out = parser.value(QStringLiteral("out")),
         .Json = parser.value(QStringLiteral("json")),
     };
@@ -134,13 +76,14 @@ QJsonObject GeometryJson(const scene::SceneGeometry& g)
     };
 }
 
-QJsonObject FrameJson(const scene::FrameInput& input, const Options& options, double cartXAfter)
+QJsonObject FrameJson(const command_line::FrameOptions& frame, double cartXAfter)
 {
+    const scene::FrameInput& input = frame.Input;
     const scene::SceneGeometry geometry = scene::ComputeSceneGeometry(input.CornerCount, input.SizeValue);
-    const int baseline = scene::Baseline(options.Height);
+    const int baseline = scene::Baseline(frame.Height);
     const scene::CartPose pose = scene::ComputeCartPose(geometry, input.CartX, baseline);
-    std::vector<scene::PixelPoint> road(static_cast<std::size_t>(options.Width) + 4);
-    scene::RoadOutline(geometry, options.Width, options.Height, road);
+    std::vector<scene::PixelPoint> road(static_cast<std::size_t>(frame.Width) + 4);
+    scene::RoadOutline(geometry, frame.Width, frame.Height, road);
 
     QJsonObject json{
         {"corner_count", input.CornerCount},
@@ -198,16 +141,13 @@ void WriteFiles(const std::vector<OutputFile>& files)
 
 int Run(const QStringList& arguments)
 {
-    const Options options = ParseOptions(arguments);
-    const scene::FrameInput input{
-        .CornerCount = ReadBounded(View(options.Corners), scene::MinCornerCount, scene::MaxCornerCount),
-        .SizeValue = ReadBounded(View(options.Size), scene::MinSizeValue, scene::MaxSizeValue),
-        .CartX = options.CartX,
-        .ShowCornerPath = options.Curve,
-    };
-    scene::Image image(options.Width, options.Height);
+    const std::optional<Options> parsed = ParseOptions(arguments);
+    if (!parsed)
+        return 0;
+    const Options& options = *parsed;
+    scene::Image image(options.Frame.Width, options.Frame.Height);
     scene::Surface surface = image.MakeSurface();
-    const double cartXAfter = animation::Redraw(surface, input);
+    const double cartXAfter = animation::Redraw(surface, options.Frame.Input);
 
     std::vector<OutputFile> files;
     if (!options.Out.isEmpty())
@@ -215,7 +155,7 @@ int Run(const QStringList& arguments)
     const bool jsonToStdout = options.Json == QStringLiteral("-");
     QByteArray json;
     if (!options.Json.isEmpty()) {
-        json = QJsonDocument(FrameJson(input, options, cartXAfter)).toJson(QJsonDocument::Compact) + '\n';
+        json = QJsonDocument(FrameJson(options.Frame, cartXAfter)).toJson(QJsonDocument::Compact) + '\n';
         if (!jsonToStdout)
             files.push_back({QStringLiteral("json"), options.Json, json});
     }
@@ -232,11 +172,5 @@ int Run(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    try {
-        return Run(QCoreApplication::arguments());
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "render-frame: %s\n", qPrintable(error.Message));
-        return 2;
-    }
+    return command_line::RunTool(argc, argv, Run);
 }

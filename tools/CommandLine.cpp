@@ -1,0 +1,117 @@
+#include "CommandLine.h"
+
+#include "ReadBounded.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdio>
+
+namespace command_line {
+namespace {
+
+constexpr int MaxImageSide = 16384;
+constexpr double MaxCartX = 100000.0;
+
+double CartPosition(const QCommandLineParser& parser)
+{
+    bool ok = false;
+    const double value = RequiredValue(parser, QStringLiteral("cart-x")).toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::abs(value) > MaxCartX)
+        throw UsageError{QStringLiteral("--cart-x must be a finite number within +-%1").arg(MaxCartX)};
+    return value;
+}
+
+std::int32_t FieldValue(const QCommandLineParser& parser, const QString& name, std::int32_t lo, std::int32_t hi)
+{
+    return ReadBounded(View(RequiredValue(parser, name)), lo, hi);
+}
+
+} // namespace
+
+std::u16string_view View(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+QCommandLineOption ValueOption(const QString& name, const QString& description)
+{
+    return QCommandLineOption(name, description, QStringLiteral("value"));
+}
+
+void AddFrameOptions(QCommandLineParser& parser)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QString side = QStringLiteral("Image %1 in pixels, 1 to %2.");
+    parser.addOptions({
+        ValueOption(QStringLiteral("width"), side.arg(QStringLiteral("width")).arg(MaxImageSide)),
+        ValueOption(QStringLiteral("height"), side.arg(QStringLiteral("height")).arg(MaxImageSide)),
+        ValueOption(QStringLiteral("corners"), QStringLiteral("Corner count field text, read as the window reads it.")),
+        ValueOption(QStringLiteral("size"), QStringLiteral("Size field text, read as the window reads it.")),
+        ValueOption(QStringLiteral("cart-x"), QStringLiteral("Cart position in pixels, within +-%1.").arg(MaxCartX)),
+        QCommandLineOption(QStringLiteral("curve"), QStringLiteral("Draw the corner path.")),
+    });
+}
+
+bool Parse(QCommandLineParser& parser, const QStringList& arguments)
+{
+    if (!parser.parse(arguments))
+        throw UsageError{parser.errorText()};
+    const bool help = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
+    if (help || parser.isSet(QStringLiteral("version"))) {
+        const QString answer = help
+            ? parser.helpText()
+            : QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion() + '\n';
+        std::fputs(qPrintable(answer), stdout);
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        throw UsageError{QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first())};
+    return true;
+}
+
+QString RequiredValue(const QCommandLineParser& parser, const QString& name)
+{
+    if (!parser.isSet(name))
+        throw UsageError{QStringLiteral("missing option --%1").arg(name)};
+    return parser.value(name);
+}
+
+int WholeNumber(const QCommandLineParser& parser, const QString& name, int lo, int hi)
+{
+    bool ok = false;
+    const int value = RequiredValue(parser, name).toInt(&ok);
+    if (!ok || value < lo || value > hi)
+        throw UsageError{QStringLiteral("--%1 must be a whole number from %2 to %3").arg(name).arg(lo).arg(hi)};
+    return value;
+}
+
+FrameOptions ReadFrameOptions(const QCommandLineParser& parser)
+{
+    return FrameOptions{
+        .Width = WholeNumber(parser, QStringLiteral("width"), 1, MaxImageSide),
+        .Height = WholeNumber(parser, QStringLiteral("height"), 1, MaxImageSide),
+        .Input = {
+            .CornerCount = FieldValue(parser, QStringLiteral("corners"), scene::MinCornerCount, scene::MaxCornerCount),
+            .SizeValue = FieldValue(parser, QStringLiteral("size"), scene::MinSizeValue, scene::MaxSizeValue),
+            .CartX = CartPosition(parser),
+            .ShowCornerPath = parser.isSet(QStringLiteral("curve")),
+        },
+    };
+}
+
+int RunTool(int argc, char** argv, const std::function<int(const QStringList&)>& run)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(KANTROLLBAHN_VERSION));
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(error.Message));
+        return 2;
+    }
+}
+
+} // namespace command_line
