@@ -170,7 +170,9 @@ void TForm1::WireHandlers()
     Wire(PaintBox1, &PaintBox::FrameNeeded, &TForm1::PaintBox1Paint);
     for (QLineEdit* field : {Edit1, Edit2, Edit3})
         Wire(field, &QLineEdit::textChanged, &TForm1::Edit3Change);
-    Wire(CheckBox1, &QCheckBox::clicked, &TForm1::PaintBox1Paint);
+    // Any change of state redraws, whoever made it: a click, a key, a program or an
+    // assistive technology's toggle action. A click emits clicked as well; one signal is enough.
+    Wire(CheckBox1, &QCheckBox::toggled, &TForm1::PaintBox1Paint);
     Wire(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     Wire(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     Wire(Timer1, &AnimationTimer::Tick, &TForm1::Timer1Timer);

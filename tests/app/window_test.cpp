@@ -1,3 +1,4 @@
+#include "AnimationTimer.h"
 #include "ApplicationIdentity.h"
 #include "CartX.h"
 #include "PaintBox.h"
@@ -23,6 +24,7 @@
 namespace {
 
 enum class SpinAction { UpButton, DownButton, UpKey, DownKey };
+enum class CheckBoxChange { MouseClick, SpaceKey, SetChecked, ToggleAction };
 
 QLineEdit* Field(TForm1& form, int number)
 {
@@ -52,6 +54,43 @@ void Perform(SpinAction action, QLineEdit* field, UpDown* spin)
     }
 }
 
+void Perform(CheckBoxChange change, QCheckBox& checkBox)
+{
+    switch (change) {
+    case CheckBoxChange::MouseClick:
+        QTest::mouseClick(&checkBox, Qt::LeftButton, {}, QPoint(8, checkBox.height() / 2));
+        break;
+    case CheckBoxChange::SpaceKey:
+        QTest::keyClick(&checkBox, Qt::Key_Space);
+        break;
+    case CheckBoxChange::SetChecked:
+        checkBox.setChecked(!checkBox.isChecked());
+        break;
+    case CheckBoxChange::ToggleAction:
+        QAccessible::queryAccessibleInterface(&checkBox)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+        break;
+    }
+}
+
+// Counts the paint events of one widget; the shown drawing area gets one per redraw.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
 QWidget* ControlNamed(TForm1& form, const QString& name)
 {
     const std::map<QString, QWidget*> controls{{"Edit1", form.Edit1}, {"Button1", form.Button1}, {"Button2", form.Button2}};
@@ -66,6 +105,7 @@ void CompareWithScene(const PaintBox& paintBox, const scene::FrameInput& input)
 } // namespace
 
 Q_DECLARE_METATYPE(SpinAction)
+Q_DECLARE_METATYPE(CheckBoxChange)
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -260,23 +300,34 @@ private slots:
         QCOMPARE(reset.count(), resetClicks);
     }
 
-    void checkBoxClickRedrawsWithOrWithoutThePath_data()
+    void checkBoxChangeRedrawsOnceWithOrWithoutThePath_data()
     {
+        QTest::addColumn<CheckBoxChange>("change");
         QTest::addColumn<bool>("running");
-        QTest::newRow("stopped") << false;
-        QTest::newRow("running") << true;
+        QTest::newRow("mouse click, stopped") << CheckBoxChange::MouseClick << false;
+        QTest::newRow("mouse click, running") << CheckBoxChange::MouseClick << true;
+        QTest::newRow("Space key") << CheckBoxChange::SpaceKey << false;
+        QTest::newRow("setChecked") << CheckBoxChange::SetChecked << false;
+        QTest::newRow("accessible toggle action") << CheckBoxChange::ToggleAction << false;
     }
 
-    void checkBoxClickRedrawsWithOrWithoutThePath()
+    // However the state changes, the drawing area shows the new frame at once, drawn once.
+    void checkBoxChangeRedrawsOnceWithOrWithoutThePath()
     {
+        QFETCH(CheckBoxChange, change);
         QFETCH(bool, running);
         if (running)
             m_form->Button1->click();
+        const PaintCounter paints(m_form->PaintBox1);
+        QSignalSpy ticks(m_form->Timer1, &AnimationTimer::Tick);
         scene::FrameInput input;
         for (const bool checked : {true, false}) {
-            input.CartX = CartX;
-            QTest::mouseClick(m_form->CheckBox1, Qt::LeftButton, {}, QPoint(8, m_form->CheckBox1->height() / 2));
+            const int paintsBefore = paints.Count();
+            ticks.clear();
+            Perform(change, *m_form->CheckBox1);
             QCOMPARE(m_form->CheckBox1->isChecked(), checked);
+            QCOMPARE(paints.Count() - paintsBefore, 1 + ticks.count());
+            input.CartX = CartX;
             input.ShowCornerPath = checked;
             CompareWithScene(*m_form->PaintBox1, input);
         }
