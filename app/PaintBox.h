@@ -5,6 +5,7 @@
 
 // The drawing area. It keeps the last frame drawn into it and puts it on screen one to one;
 // it asks for a frame of its own only when it has none of its current size in device pixels.
+// Assistive technologies see it as a graphic.
 class PaintBox : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,10 @@ public:
     void ShowFrame();
 
     const QImage& Frame() const { return m_frame; }
+
+    // Tells assistive technologies what the frame shows. An unchanged text is not set again,
+    // so frames that only move the cart announce nothing.
+    void Describe(const QString& description);
 
 signals:
     void FrameNeeded();

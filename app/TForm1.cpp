@@ -43,6 +43,16 @@ std::int32_t ReadField(const QLineEdit& field, std::int32_t lo, std::int32_t hi)
     return ReadBounded(View(field.text()), lo, hi);
 }
 
+// What the frame shows, in the words a screen reader speaks.
+QString SceneDescription(const scene::FrameInput& input)
+{
+    QString description =
+        QStringLiteral("Wagen mit %1-eckigen Rädern, Größe %2").arg(input.CornerCount).arg(input.SizeValue);
+    if (input.ShowCornerPath)
+        description += QStringLiteral(", Kurve gezeichnet");
+    return description;
+}
+
 QFont RequestedFont(const QString& family, int pointSize)
 {
     // When the family is missing, the system substitutes its nearest sans serif.
@@ -191,6 +201,7 @@ void TForm1::PaintBox1Paint()
                            static_cast<int>(frame.bytesPerLine() / sizeof(std::uint32_t)));
     CartX = animation::Redraw(surface, input);
     PaintBox1->ShowFrame();
+    PaintBox1->Describe(SceneDescription(input));
 }
 
 void TForm1::Button1Click()

@@ -159,6 +159,49 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), name);
     }
 
+    void drawingAreaIsAGraphicThatDescribesTheScene_data()
+    {
+        QTest::addColumn<QString>("cornerText");
+        QTest::addColumn<QString>("sizeText");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("sizeValue");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("start") << "4" << "25" << false << 25 << "Wagen mit 4-eckigen Rädern, Größe 25";
+        QTest::newRow("six corners") << "6" << "25" << false << 25 << "Wagen mit 6-eckigen Rädern, Größe 25";
+        QTest::newRow("size beyond the range") << "4" << "99" << false << 60 << "Wagen mit 4-eckigen Rädern, Größe 60";
+        QTest::newRow("corner path") << "4" << "25" << true << 25
+                                     << "Wagen mit 4-eckigen Rädern, Größe 25, Kurve gezeichnet";
+    }
+
+    // Changed the way an assistive technology changes them: text through the field's editable
+    // text, the check box through its toggle action.
+    void drawingAreaIsAGraphicThatDescribesTheScene()
+    {
+        QFETCH(QString, cornerText);
+        QFETCH(QString, sizeText);
+        QFETCH(bool, ticked);
+        QFETCH(int, sizeValue);
+        QFETCH(QString, description);
+        QAccessibleInterface* drawingArea = QAccessible::queryAccessibleInterface(m_form->PaintBox1);
+        QCOMPARE(drawingArea->role(), QAccessible::Graphic);
+        QCOMPARE(drawingArea->text(QAccessible::Name), QStringLiteral("Zeichenfläche"));
+
+        for (auto [field, text] : {std::pair{m_form->Edit2, cornerText}, std::pair{m_form->Edit1, sizeText}}) {
+            if (field->text() != text)
+                QAccessible::queryAccessibleInterface(field)->editableTextInterface()->replaceText(
+                    0, static_cast<int>(field->text().size()), text);
+        }
+        if (ticked)
+            QAccessible::queryAccessibleInterface(m_form->CheckBox1)->actionInterface()->doAction(
+                QAccessibleActionInterface::toggleAction());
+
+        QCOMPARE(drawingArea->text(QAccessible::Description), description);
+        QCOMPARE(m_form->Edit2->text(), cornerText);
+        QCOMPARE(m_form->Edit1->text(), sizeText);
+        const scene::FrameInput input{cornerText.toInt(), sizeValue, CartX, ticked};
+        CompareWithScene(*m_form->PaintBox1, input);
+    }
+
     void startsWithSizeSelectedAndTypingReplacesIt()
     {
         QCOMPARE(QApplication::focusWidget(), m_form->Edit1);
