@@ -53,10 +53,12 @@ QString SceneDescription(const scene::FrameInput& input)
     return description;
 }
 
-QFont RequestedFont(const QString& family, int pointSize)
+// Sized in pixels: a point size would give fractional heights at 96 dpi.
+QFont RequestedFont(const QString& family, int pixelSize)
 {
+    QFont font(family);
+    font.setPixelSize(pixelSize);
     // When the family is missing, the system substitutes its nearest sans serif.
-    QFont font(family, pointSize);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
@@ -82,7 +84,7 @@ void TForm1::BuildWindow()
     setFixedSize(ClientWidth, ClientHeight);
     // Without a window manager nobody else would centre it.
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->geometry()));
-    setFont(RequestedFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(RequestedFont(QStringLiteral("MS Sans Serif"), 11));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -96,7 +98,7 @@ void TForm1::BuildPanel()
 {
     Panel1 = new QWidget(this);
     Panel1->setGeometry(0, ClientHeight - PanelHeight, ClientWidth, PanelHeight);
-    Panel1->setFont(RequestedFont(QStringLiteral("Verdana"), 10));
+    Panel1->setFont(RequestedFont(QStringLiteral("Verdana"), 13));
     QPalette grey = Panel1->palette();
     grey.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
     Panel1->setPalette(grey);

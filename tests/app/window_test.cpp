@@ -91,10 +91,22 @@ private:
     int m_count = 0;
 };
 
+// The form and its parts by the names the layout gives them.
+QObject* PartNamed(TForm1& form, const QString& name)
+{
+    const std::map<QString, QObject*> parts{
+        {"Form1", &form}, {"PaintBox1", form.PaintBox1}, {"Panel1", form.Panel1},
+        {"Label1", form.Label1}, {"Label2", form.Label2}, {"Label3", form.Label3},
+        {"UpDown1", form.UpDown1}, {"UpDown2", form.UpDown2}, {"UpDown3", form.UpDown3},
+        {"Edit1", form.Edit1}, {"Edit2", form.Edit2}, {"Edit3", form.Edit3},
+        {"CheckBox1", form.CheckBox1}, {"Button1", form.Button1}, {"Button2", form.Button2},
+        {"Timer1", form.Timer1}};
+    return parts.at(name);
+}
+
 QWidget* ControlNamed(TForm1& form, const QString& name)
 {
-    const std::map<QString, QWidget*> controls{{"Edit1", form.Edit1}, {"Button1", form.Button1}, {"Button2", form.Button2}};
-    return controls.at(name);
+    return qobject_cast<QWidget*>(PartNamed(form, name));
 }
 
 void CompareWithScene(const PaintBox& paintBox, const scene::FrameInput& input)
@@ -139,6 +151,28 @@ private slots:
         QCOMPARE(m_form->PaintBox1->geometry(), QRect(0, 0, 1006, 497));
         QCOMPARE(m_form->Panel1->geometry(), QRect(0, 497, 1006, 63));
         QCOMPARE(m_form->Panel1->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+    }
+
+    void fontsAreSizedInPixels_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("form") << "Form1" << "MS Sans Serif" << 11;
+        QTest::newRow("panel") << "Panel1" << "Verdana" << 13;
+        // The panel's children take its font, whatever Qt's style gives their classes.
+        for (const char* child : {"Label1", "Edit1", "CheckBox1", "Button1"})
+            QTest::newRow(child) << child << "Verdana" << 13;
+    }
+
+    void fontsAreSizedInPixels()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        const QFont font = ControlNamed(*m_form, control)->font();
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pixelSize(), pixelSize);
     }
 
     void fieldsAreNamedByTheirLabels_data()
