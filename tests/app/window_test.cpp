@@ -1,6 +1,7 @@
 #include "AnimationTimer.h"
 #include "ApplicationIdentity.h"
 #include "CartX.h"
+#include "MessageBoxCatcher.h"
 #include "PaintBox.h"
 #include "SceneFrame.h"
 #include "TForm1.h"
@@ -275,10 +276,11 @@ private slots:
     {
         QFETCH(QString, cornerText);
         QFETCH(int, cornerCount);
+        const MessageBoxCatcher boxes;
         m_form->Button1->click();
         m_form->Edit2->setText(cornerText);
+        QCOMPARE(boxes.Shown().size(), 0);
         QCOMPARE(m_form->Edit2->text(), cornerText);
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
         scene::FrameInput input;
         input.CornerCount = cornerCount;
         input.CartX = CartX;
