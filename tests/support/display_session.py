@@ -219,6 +219,8 @@ def main():
             child = subprocess.Popen(command, env=environment, start_new_session=True)
             started.append(child)
             exit_code = child.wait()
+            if exit_code < 0:  # ended by a signal: report it as a shell would
+                exit_code = 128 - exit_code
         except StartupError as error:
             print(f"display_session: {error}", file=sys.stderr)
         except SystemExit as stop:
