@@ -91,8 +91,8 @@ def start_weston(environment, scale, runtime_dir, started):
     name = "wayland-test"
     path = os.path.join(runtime_dir, name)
     # Room for a 1006x560 window with its title bar below weston's panel, and little more:
-    # every screenshot copies the whole output.
-    width, height = (1060 * scale, 680 * scale)
+    # every screenshot copies the whole output. The size is in logical pixels, before the scale.
+    width, height = 1060, 680
     process = subprocess.Popen(
         ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--idle-time=0",
          f"--socket={name}", f"--width={width}", f"--height={height}", f"--scale={scale}",
