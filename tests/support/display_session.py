@@ -88,7 +88,8 @@ def accepts_connections(path):
 
 
 def start_weston(environment, scale, runtime_dir, started):
-    name = "wayland-test"
+    # A name of its own too, though the folder alone keeps it apart from every other weston.
+    name = "wayland-" + os.path.basename(runtime_dir)
     path = os.path.join(runtime_dir, name)
     # Room for a 1006x560 window with its title bar below weston's panel, and little more:
     # every screenshot copies the whole output. The size is in logical pixels, before the scale.
