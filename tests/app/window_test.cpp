@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -149,9 +150,51 @@ private slots:
         // The platform may shift the client area by its frame margins.
         const QPoint offCentre = m_form->geometry().center() - m_form->screen()->geometry().center();
         QVERIFY(offCentre.manhattanLength() <= 4);
-        QCOMPARE(m_form->PaintBox1->geometry(), QRect(0, 0, 1006, 497));
-        QCOMPARE(m_form->Panel1->geometry(), QRect(0, 497, 1006, 63));
         QCOMPARE(m_form->Panel1->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+    }
+
+    void partsHaveTheirLayoutValues_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        const auto row = [](const char* part, const char* property, const QVariant& value) {
+            QTest::addRow("%s %s", part, property) << part << QByteArray(property) << value;
+        };
+        row("PaintBox1", "geometry", QRect(0, 0, 1006, 497));
+        row("Panel1", "geometry", QRect(0, 497, 1006, 63));
+        // Labels are sized to their text, which depends on the fonts at hand.
+        row("Label1", "pos", QPoint(16, 20));
+        row("Label2", "pos", QPoint(152, 20));
+        row("Label3", "pos", QPoint(304, 20));
+        row("Label1", "text", QStringLiteral("Größe"));
+        row("Label2", "text", QStringLiteral("Eckenzahl"));
+        row("Label3", "text", QStringLiteral("Geschwindigkeit"));
+        row("Edit1", "geometry", QRect(72, 16, 49, 24));
+        row("UpDown1", "geometry", QRect(121, 16, 16, 24));
+        row("Edit2", "geometry", QRect(224, 16, 49, 24));
+        row("UpDown2", "geometry", QRect(273, 16, 16, 24));
+        row("Edit3", "geometry", QRect(416, 16, 49, 24));
+        row("UpDown3", "geometry", QRect(465, 16, 16, 24));
+        row("Edit1", "text", QStringLiteral("25"));
+        row("Edit2", "text", QStringLiteral("4"));
+        row("Edit3", "text", QStringLiteral("20"));
+        row("CheckBox1", "geometry", QRect(536, 18, 137, 17));
+        row("CheckBox1", "text", QStringLiteral("Kurve zeichnen"));
+        row("CheckBox1", "checked", false);
+        row("Button1", "geometry", QRect(720, 16, 113, 25));
+        row("Button1", "text", QStringLiteral("Simulation"));
+        row("Button2", "geometry", QRect(848, 16, 113, 25));
+        row("Button2", "text", QStringLiteral("Zurücksetzen"));
+        row("Timer1", "interval", 10);
+    }
+
+    void partsHaveTheirLayoutValues()
+    {
+        QFETCH(QString, part);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        QCOMPARE(PartNamed(*m_form, part)->property(property), value);
     }
 
     void fontsAreSizedInPixels_data()
@@ -466,7 +509,9 @@ private slots:
         const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
         const PaintBox& paintBox = *m_form->PaintBox1;
         QCOMPARE(paintBox.devicePixelRatioF(), ratio);
-        QCOMPARE(paintBox.Frame().size(), QSize(1006, 497) * ratio);
+        // At fractional ratios the last, partly covered device pixel counts.
+        const QSize deviceSize(static_cast<int>(std::ceil(1006 * ratio)), static_cast<int>(std::ceil(497 * ratio)));
+        QCOMPARE(paintBox.Frame().size(), deviceSize);
         QCOMPARE(paintBox.Frame().devicePixelRatio(), ratio);
     }
 
