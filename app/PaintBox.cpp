@@ -1,28 +1,13 @@
 #include "PaintBox.h"
 
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QScopedValueRollback>
 
 #include <cmath>
 
-namespace {
-
-// A plain widget counts as a client area; the drawing area is a picture.
-QAccessibleInterface* AccessibleGraphic(const QString&, QObject* object)
-{
-    auto* paintBox = qobject_cast<PaintBox*>(object);
-    return paintBox != nullptr ? new QAccessibleWidget(paintBox, QAccessible::Graphic) : nullptr;
-}
-
-} // namespace
-
 PaintBox::PaintBox(QWidget* parent)
     : QWidget(parent)
 {
-    // Installed before any interface of a drawing area is asked for, and only once.
-    static const bool accessibleAsGraphic = (QAccessible::installFactory(AccessibleGraphic), true);
-    Q_UNUSED(accessibleAsGraphic);
     // Every frame covers the whole area, so nothing needs clearing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -5,7 +5,6 @@
 
 // The drawing area. It keeps the last frame drawn into it and puts it on screen one to one;
 // it asks for a frame of its own only when it has none of its current size in device pixels.
-// Assistive technologies see it as a graphic.
 class PaintBox : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "AccessibleRoles.h"
 #include "AnimationState.h"
 #include "AnimationTimer.h"
 #include "CartX.h"
@@ -68,6 +69,7 @@ QFont RequestedFont(const QString& family, int pixelSize)
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
 {
+    InstallAccessibleRoles();
     BuildWindow();
     BuildPanel();
     Timer1 = new AnimationTimer(this);

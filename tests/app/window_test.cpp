@@ -139,6 +139,9 @@ private slots:
     void windowIsFixedCentredAndNamed()
     {
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Kantrollen"));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_form.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Kantrollen"));
         QCOMPARE(qApp->applicationName(), QStringLiteral("Kantrollbahn"));
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("kantrollbahn"));
         QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(64, 64)));
@@ -277,6 +280,30 @@ private slots:
         QCOMPARE(m_form->Edit2->text(), cornerText);
         QCOMPARE(m_form->Edit1->text(), sizeText);
         const scene::FrameInput input{cornerText.toInt(), sizeValue, CartX, ticked};
+        CompareWithScene(*m_form->PaintBox1, input);
+    }
+
+    // An assistive technology presses a button through its action, which Qt delivers as an
+    // animated click a moment later.
+    void pressActionsWorkLikeClicks()
+    {
+        const auto press = [](QWidget* widget) {
+            QAccessible::queryAccessibleInterface(widget)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        };
+        QAccessibleInterface* startStop = QAccessible::queryAccessibleInterface(m_form->Button1);
+        for (const QString& caption : {QStringLiteral("Abbruch"), QStringLiteral("Simulation")}) {
+            press(m_form->Button1);
+            QTRY_COMPARE(startStop->text(QAccessible::Name), caption);
+        }
+        CartX = 300.0;
+        press(m_form->Button2);
+        QTRY_COMPARE(CartX, 80.0);
+        press(m_form->UpDown2->UpButton());
+        QTRY_COMPARE(m_form->Edit2->text(), QStringLiteral("5"));
+        scene::FrameInput input;
+        input.CornerCount = 5;
+        input.CartX = CartX;
         CompareWithScene(*m_form->PaintBox1, input);
     }
 
