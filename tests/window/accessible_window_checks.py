@@ -132,7 +132,9 @@ def is_checked(accessible):
 
 
 def extents(accessible):
-    box = accessible.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    # Screen coordinates: Qt 6.4 on xcb adds the window's position to the width and height of
+    # extents it gives relative to the window. On Wayland both are relative to the window.
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x, box.y, box.width, box.height
 
 
@@ -308,7 +310,7 @@ class Scene:
 
 
 def check_tree(tree, scene):
-    expect_equal("window title", "Kantrollen", tree.window.name)
+    expect_equal("window", ("frame", "Kantrollen"), (tree.window.getRoleName(), tree.window.name))
     for name, text in (("Größe", "25"), ("Eckenzahl", "4"), ("Geschwindigkeit", "20")):
         expect_equal(f"text of the field {name}", text, text_of(tree.field(name)))
         for direction in ("Erhöhen", "Verringern"):
