@@ -12,7 +12,6 @@ its logical size times the scale, rounded up.
 """
 
 import argparse
-import io
 import json
 import math
 import os
