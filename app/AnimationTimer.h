@@ -7,11 +7,13 @@
 // system timer could be had: the animation then counts as running, yet no tick arrives.
 class AnimationTimer : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int interval READ Interval CONSTANT)
 public:
     static constexpr int IntervalMs = 10;
 
     explicit AnimationTimer(QObject* parent = nullptr);
 
+    int Interval() const { return m_timer.interval(); }
     bool IsEnabled() const { return m_enabled; }
     bool IsTicking() const { return m_timer.isActive(); }
 

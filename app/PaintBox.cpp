@@ -29,6 +29,12 @@ QImage& PaintBox::BlankFrame()
     return m_frame;
 }
 
+void PaintBox::Describe(const QString& description)
+{
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
+}
+
 void PaintBox::ShowFrame()
 {
     // Inside our own paint event the frame is drawn right after this returns.

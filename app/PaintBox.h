@@ -22,6 +22,10 @@ public:
 
     const QImage& Frame() const { return m_frame; }
 
+    // Tells assistive technologies what the frame shows. An unchanged text is not set again,
+    // so frames that only move the cart announce nothing.
+    void Describe(const QString& description);
+
 signals:
     void FrameNeeded();
 

@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "AccessibleRoles.h"
 #include "AnimationState.h"
 #include "AnimationTimer.h"
 #include "CartX.h"
@@ -43,10 +44,22 @@ std::int32_t ReadField(const QLineEdit& field, std::int32_t lo, std::int32_t hi)
     return ReadBounded(View(field.text()), lo, hi);
 }
 
-QFont RequestedFont(const QString& family, int pointSize)
+// What the frame shows, in the words a screen reader speaks.
+QString SceneDescription(const scene::FrameInput& input)
 {
+    QString description =
+        QStringLiteral("Wagen mit %1-eckigen Rädern, Größe %2").arg(input.CornerCount).arg(input.SizeValue);
+    if (input.ShowCornerPath)
+        description += QStringLiteral(", Kurve gezeichnet");
+    return description;
+}
+
+// Sized in pixels: a point size would give fractional heights at 96 dpi.
+QFont RequestedFont(const QString& family, int pixelSize)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
     // When the family is missing, the system substitutes its nearest sans serif.
-    QFont font(family, pointSize);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
@@ -56,6 +69,7 @@ QFont RequestedFont(const QString& family, int pointSize)
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
 {
+    InstallAccessibleRoles();
     BuildWindow();
     BuildPanel();
     Timer1 = new AnimationTimer(this);
@@ -72,7 +86,7 @@ void TForm1::BuildWindow()
     setFixedSize(ClientWidth, ClientHeight);
     // Without a window manager nobody else would centre it.
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->geometry()));
-    setFont(RequestedFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(RequestedFont(QStringLiteral("MS Sans Serif"), 11));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -86,7 +100,7 @@ void TForm1::BuildPanel()
 {
     Panel1 = new QWidget(this);
     Panel1->setGeometry(0, ClientHeight - PanelHeight, ClientWidth, PanelHeight);
-    Panel1->setFont(RequestedFont(QStringLiteral("Verdana"), 10));
+    Panel1->setFont(RequestedFont(QStringLiteral("Verdana"), 13));
     QPalette grey = Panel1->palette();
     grey.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
     Panel1->setPalette(grey);
@@ -170,7 +184,9 @@ void TForm1::WireHandlers()
     Wire(PaintBox1, &PaintBox::FrameNeeded, &TForm1::PaintBox1Paint);
     for (QLineEdit* field : {Edit1, Edit2, Edit3})
         Wire(field, &QLineEdit::textChanged, &TForm1::Edit3Change);
-    Wire(CheckBox1, &QCheckBox::clicked, &TForm1::PaintBox1Paint);
+    // Any change of state redraws, whoever made it: a click, a key, a program or an
+    // assistive technology's toggle action. A click emits clicked as well; one signal is enough.
+    Wire(CheckBox1, &QCheckBox::toggled, &TForm1::PaintBox1Paint);
     Wire(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     Wire(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     Wire(Timer1, &AnimationTimer::Tick, &TForm1::Timer1Timer);
@@ -189,6 +205,7 @@ void TForm1::PaintBox1Paint()
                            static_cast<int>(frame.bytesPerLine() / sizeof(std::uint32_t)));
     CartX = animation::Redraw(surface, input);
     PaintBox1->ShowFrame();
+    PaintBox1->Describe(SceneDescription(input));
 }
 
 void TForm1::Button1Click()

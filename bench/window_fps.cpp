@@ -1,6 +1,7 @@
 // The running program in a real window: speed 50 and the corner path set through the
 // widgets, the animation run for a while (20 s unless told otherwise), then the frames drawn
-// and shown per second and the share of one core the process used. Run it under xvfb-run.
+// and shown per second and the share of one core the process used. Run it in the X server
+// that tests/support/display_session.py --x11 starts.
 
 #include "AnimationTimer.h"
 #include "ApplicationIdentity.h"

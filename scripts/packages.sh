@@ -6,7 +6,9 @@ build_packages=(
   fonts-dejavu-core
 )
 test_packages=(
-  xvfb xauth xdotool x11-utils imagemagick desktop-file-utils procps
+  xvfb xdotool x11-utils imagemagick desktop-file-utils procps
+  weston qt6-wayland dbus at-spi2-core
+  python3 python3-pyatspi gir1.2-atspi-2.0 python3-pil python3-xlib
   clang libclang-rt-14-dev
-  dpkg-dev file lintian appstream librsvg2-bin python3
+  dpkg-dev file lintian appstream librsvg2-bin
 )

@@ -2,6 +2,7 @@
 #include "ApplicationIdentity.h"
 #include "CartX.h"
 #include "FailureReport.h"
+#include "MessageBoxCatcher.h"
 #include "PaintBox.h"
 #include "SceneFrame.h"
 #include "SceneGeometry.h"
@@ -9,11 +10,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -27,27 +26,6 @@ scene::FrameInput StartInput(double cartX)
     return input;
 }
 
-// What a message box showed before the test closed it.
-struct ShownMessage {
-    bool Seen = false;
-    QString Title;
-    QString Text;
-    QMessageBox::Icon Icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons Buttons;
-};
-
-// Records and closes the message box that the next modal loop opens.
-void CloseNextMessageBox(ShownMessage& shown)
-{
-    QTimer::singleShot(0, qApp, [&shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        shown = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
-        box->button(QMessageBox::Ok)->click();
-    });
-}
-
 } // namespace
 
 class AnimationTest : public QObject {
@@ -58,8 +36,14 @@ private slots:
     void init() { m_form = std::make_unique<TForm1>(); }
     void cleanup() { m_form.reset(); }
 
+    // The cart stands elsewhere, as after a run, when the form is built: only FormCreate
+    // can put it back; the first frame waits for the first paint request.
     void startState()
     {
+        m_form.reset();
+        CartX = -1234.5;
+        m_form = std::make_unique<TForm1>();
+        QVERIFY(m_form->PaintBox1->Frame().isNull());
         QCOMPARE(CartX, 80.0);
         QCOMPARE(m_form->CurrentSpeed(), 2.0);
         QVERIFY(!m_form->Timer1->IsEnabled());
@@ -185,11 +169,11 @@ private slots:
 
     void failedStartIsReportedAndTheNextClicksStopAndRetry()
     {
+        const MessageBoxCatcher boxes;
         m_form->Timer1->SimulateTimerShortage(true);
-        ShownMessage shown;
-        CloseNextMessageBox(shown);
         m_form->Button1->click();
-        QVERIFY(shown.Seen);
+        QCOMPARE(boxes.Shown().size(), 1);
+        const ShownMessage& shown = boxes.Shown().front();
         QCOMPARE(shown.Title, QStringLiteral("Kantrollbahn"));
         QCOMPARE(shown.Text, QStringLiteral("Not enough timers available."));
         QCOMPARE(shown.Icon, QMessageBox::Critical);
@@ -198,11 +182,8 @@ private slots:
         QVERIFY(!m_form->Timer1->IsTicking());
         QCOMPARE(m_form->Button1->text(), QStringLiteral("Simulation"));
 
-        shown = {};
-        CloseNextMessageBox(shown);
         m_form->Button1->click();
-        QCoreApplication::processEvents();
-        QVERIFY(!shown.Seen);
+        QCOMPARE(boxes.Shown().size(), 1);
         QVERIFY(!m_form->Timer1->IsEnabled());
         QCOMPARE(m_form->Button1->text(), QStringLiteral("Simulation"));
 
@@ -210,6 +191,7 @@ private slots:
         m_form->Button1->click();
         QVERIFY(m_form->Timer1->IsTicking());
         QCOMPARE(m_form->Button1->text(), QStringLiteral("Abbruch"));
+        QCOMPARE(boxes.Shown().size(), 1);
     }
 
 private:

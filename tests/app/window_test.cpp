@@ -1,5 +1,7 @@
+#include "AnimationTimer.h"
 #include "ApplicationIdentity.h"
 #include "CartX.h"
+#include "MessageBoxCatcher.h"
 #include "PaintBox.h"
 #include "SceneFrame.h"
 #include "TForm1.h"
@@ -17,12 +19,14 @@
 #include <QToolButton>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 
 namespace {
 
 enum class SpinAction { UpButton, DownButton, UpKey, DownKey };
+enum class CheckBoxChange { MouseClick, SpaceKey, SetChecked, ToggleAction };
 
 QLineEdit* Field(TForm1& form, int number)
 {
@@ -52,10 +56,59 @@ void Perform(SpinAction action, QLineEdit* field, UpDown* spin)
     }
 }
 
+void Perform(CheckBoxChange change, QCheckBox& checkBox)
+{
+    switch (change) {
+    case CheckBoxChange::MouseClick:
+        QTest::mouseClick(&checkBox, Qt::LeftButton, {}, QPoint(8, checkBox.height() / 2));
+        break;
+    case CheckBoxChange::SpaceKey:
+        QTest::keyClick(&checkBox, Qt::Key_Space);
+        break;
+    case CheckBoxChange::SetChecked:
+        checkBox.setChecked(!checkBox.isChecked());
+        break;
+    case CheckBoxChange::ToggleAction:
+        QAccessible::queryAccessibleInterface(&checkBox)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+        break;
+    }
+}
+
+// Counts the paint events of one widget; the shown drawing area gets one per redraw.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+// The form and its parts by the names the layout gives them.
+QObject* PartNamed(TForm1& form, const QString& name)
+{
+    const std::map<QString, QObject*> parts{
+        {"Form1", &form}, {"PaintBox1", form.PaintBox1}, {"Panel1", form.Panel1},
+        {"Label1", form.Label1}, {"Label2", form.Label2}, {"Label3", form.Label3},
+        {"UpDown1", form.UpDown1}, {"UpDown2", form.UpDown2}, {"UpDown3", form.UpDown3},
+        {"Edit1", form.Edit1}, {"Edit2", form.Edit2}, {"Edit3", form.Edit3},
+        {"CheckBox1", form.CheckBox1}, {"Button1", form.Button1}, {"Button2", form.Button2},
+        {"Timer1", form.Timer1}};
+    return parts.at(name);
+}
+
 QWidget* ControlNamed(TForm1& form, const QString& name)
 {
-    const std::map<QString, QWidget*> controls{{"Edit1", form.Edit1}, {"Button1", form.Button1}, {"Button2", form.Button2}};
-    return controls.at(name);
+    return qobject_cast<QWidget*>(PartNamed(form, name));
 }
 
 void CompareWithScene(const PaintBox& paintBox, const scene::FrameInput& input)
@@ -66,6 +119,7 @@ void CompareWithScene(const PaintBox& paintBox, const scene::FrameInput& input)
 } // namespace
 
 Q_DECLARE_METATYPE(SpinAction)
+Q_DECLARE_METATYPE(CheckBoxChange)
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -85,6 +139,9 @@ private slots:
     void windowIsFixedCentredAndNamed()
     {
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Kantrollen"));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_form.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Kantrollen"));
         QCOMPARE(qApp->applicationName(), QStringLiteral("Kantrollbahn"));
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.kantrollbahn.Kantrollbahn"));
         QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(64, 64)));
@@ -96,9 +153,73 @@ private slots:
         // The platform may shift the client area by its frame margins.
         const QPoint offCentre = m_form->geometry().center() - m_form->screen()->geometry().center();
         QVERIFY(offCentre.manhattanLength() <= 4);
-        QCOMPARE(m_form->PaintBox1->geometry(), QRect(0, 0, 1006, 497));
-        QCOMPARE(m_form->Panel1->geometry(), QRect(0, 497, 1006, 63));
         QCOMPARE(m_form->Panel1->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+    }
+
+    void partsHaveTheirLayoutValues_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        const auto row = [](const char* part, const char* property, const QVariant& value) {
+            QTest::addRow("%s %s", part, property) << part << QByteArray(property) << value;
+        };
+        row("PaintBox1", "geometry", QRect(0, 0, 1006, 497));
+        row("Panel1", "geometry", QRect(0, 497, 1006, 63));
+        // Labels are sized to their text, which depends on the fonts at hand.
+        row("Label1", "pos", QPoint(16, 20));
+        row("Label2", "pos", QPoint(152, 20));
+        row("Label3", "pos", QPoint(304, 20));
+        row("Label1", "text", QStringLiteral("Größe"));
+        row("Label2", "text", QStringLiteral("Eckenzahl"));
+        row("Label3", "text", QStringLiteral("Geschwindigkeit"));
+        row("Edit1", "geometry", QRect(72, 16, 49, 24));
+        row("UpDown1", "geometry", QRect(121, 16, 16, 24));
+        row("Edit2", "geometry", QRect(224, 16, 49, 24));
+        row("UpDown2", "geometry", QRect(273, 16, 16, 24));
+        row("Edit3", "geometry", QRect(416, 16, 49, 24));
+        row("UpDown3", "geometry", QRect(465, 16, 16, 24));
+        row("Edit1", "text", QStringLiteral("25"));
+        row("Edit2", "text", QStringLiteral("4"));
+        row("Edit3", "text", QStringLiteral("20"));
+        row("CheckBox1", "geometry", QRect(536, 18, 137, 17));
+        row("CheckBox1", "text", QStringLiteral("Kurve zeichnen"));
+        row("CheckBox1", "checked", false);
+        row("Button1", "geometry", QRect(720, 16, 113, 25));
+        row("Button1", "text", QStringLiteral("Simulation"));
+        row("Button2", "geometry", QRect(848, 16, 113, 25));
+        row("Button2", "text", QStringLiteral("Zurücksetzen"));
+        row("Timer1", "interval", 10);
+    }
+
+    void partsHaveTheirLayoutValues()
+    {
+        QFETCH(QString, part);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        QCOMPARE(PartNamed(*m_form, part)->property(property), value);
+    }
+
+    void fontsAreSizedInPixels_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("form") << "Form1" << "MS Sans Serif" << 11;
+        QTest::newRow("panel") << "Panel1" << "Verdana" << 13;
+        // The panel's children take its font, whatever Qt's style gives their classes.
+        for (const char* child : {"Label1", "Edit1", "CheckBox1", "Button1"})
+            QTest::newRow(child) << child << "Verdana" << 13;
+    }
+
+    void fontsAreSizedInPixels()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        const QFont font = ControlNamed(*m_form, control)->font();
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pixelSize(), pixelSize);
     }
 
     void fieldsAreNamedByTheirLabels_data()
@@ -117,6 +238,73 @@ private slots:
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Field(*m_form, field));
         QVERIFY(accessible != nullptr);
         QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    void drawingAreaIsAGraphicThatDescribesTheScene_data()
+    {
+        QTest::addColumn<QString>("cornerText");
+        QTest::addColumn<QString>("sizeText");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("sizeValue");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("start") << "4" << "25" << false << 25 << "Wagen mit 4-eckigen Rädern, Größe 25";
+        QTest::newRow("six corners") << "6" << "25" << false << 25 << "Wagen mit 6-eckigen Rädern, Größe 25";
+        QTest::newRow("size beyond the range") << "4" << "99" << false << 60 << "Wagen mit 4-eckigen Rädern, Größe 60";
+        QTest::newRow("corner path") << "4" << "25" << true << 25
+                                     << "Wagen mit 4-eckigen Rädern, Größe 25, Kurve gezeichnet";
+    }
+
+    // Changed the way an assistive technology changes them: text through the field's editable
+    // text, the check box through its toggle action.
+    void drawingAreaIsAGraphicThatDescribesTheScene()
+    {
+        QFETCH(QString, cornerText);
+        QFETCH(QString, sizeText);
+        QFETCH(bool, ticked);
+        QFETCH(int, sizeValue);
+        QFETCH(QString, description);
+        QAccessibleInterface* drawingArea = QAccessible::queryAccessibleInterface(m_form->PaintBox1);
+        QCOMPARE(drawingArea->role(), QAccessible::Graphic);
+        QCOMPARE(drawingArea->text(QAccessible::Name), QStringLiteral("Zeichenfläche"));
+
+        for (auto [field, text] : {std::pair{m_form->Edit2, cornerText}, std::pair{m_form->Edit1, sizeText}}) {
+            if (field->text() != text)
+                QAccessible::queryAccessibleInterface(field)->editableTextInterface()->replaceText(
+                    0, static_cast<int>(field->text().size()), text);
+        }
+        if (ticked)
+            QAccessible::queryAccessibleInterface(m_form->CheckBox1)->actionInterface()->doAction(
+                QAccessibleActionInterface::toggleAction());
+
+        QCOMPARE(drawingArea->text(QAccessible::Description), description);
+        QCOMPARE(m_form->Edit2->text(), cornerText);
+        QCOMPARE(m_form->Edit1->text(), sizeText);
+        const scene::FrameInput input{cornerText.toInt(), sizeValue, CartX, ticked};
+        CompareWithScene(*m_form->PaintBox1, input);
+    }
+
+    // An assistive technology presses a button through its action, which Qt delivers as an
+    // animated click a moment later.
+    void pressActionsWorkLikeClicks()
+    {
+        const auto press = [](QWidget* widget) {
+            QAccessible::queryAccessibleInterface(widget)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        };
+        QAccessibleInterface* startStop = QAccessible::queryAccessibleInterface(m_form->Button1);
+        for (const QString& caption : {QStringLiteral("Abbruch"), QStringLiteral("Simulation")}) {
+            press(m_form->Button1);
+            QTRY_COMPARE(startStop->text(QAccessible::Name), caption);
+        }
+        CartX = 300.0;
+        press(m_form->Button2);
+        QTRY_COMPARE(CartX, 80.0);
+        press(m_form->UpDown2->UpButton());
+        QTRY_COMPARE(m_form->Edit2->text(), QStringLiteral("5"));
+        scene::FrameInput input;
+        input.CornerCount = 5;
+        input.CartX = CartX;
+        CompareWithScene(*m_form->PaintBox1, input);
     }
 
     void startsWithSizeSelectedAndTypingReplacesIt()
@@ -158,10 +346,11 @@ private slots:
     {
         QFETCH(QString, cornerText);
         QFETCH(int, cornerCount);
+        const MessageBoxCatcher boxes;
         m_form->Button1->click();
         m_form->Edit2->setText(cornerText);
+        QCOMPARE(boxes.Shown().size(), 0);
         QCOMPARE(m_form->Edit2->text(), cornerText);
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
         scene::FrameInput input;
         input.CornerCount = cornerCount;
         input.CartX = CartX;
@@ -260,23 +449,34 @@ private slots:
         QCOMPARE(reset.count(), resetClicks);
     }
 
-    void checkBoxClickRedrawsWithOrWithoutThePath_data()
+    void checkBoxChangeRedrawsOnceWithOrWithoutThePath_data()
     {
+        QTest::addColumn<CheckBoxChange>("change");
         QTest::addColumn<bool>("running");
-        QTest::newRow("stopped") << false;
-        QTest::newRow("running") << true;
+        QTest::newRow("mouse click, stopped") << CheckBoxChange::MouseClick << false;
+        QTest::newRow("mouse click, running") << CheckBoxChange::MouseClick << true;
+        QTest::newRow("Space key") << CheckBoxChange::SpaceKey << false;
+        QTest::newRow("setChecked") << CheckBoxChange::SetChecked << false;
+        QTest::newRow("accessible toggle action") << CheckBoxChange::ToggleAction << false;
     }
 
-    void checkBoxClickRedrawsWithOrWithoutThePath()
+    // However the state changes, the drawing area shows the new frame at once, drawn once.
+    void checkBoxChangeRedrawsOnceWithOrWithoutThePath()
     {
+        QFETCH(CheckBoxChange, change);
         QFETCH(bool, running);
         if (running)
             m_form->Button1->click();
+        const PaintCounter paints(m_form->PaintBox1);
+        QSignalSpy ticks(m_form->Timer1, &AnimationTimer::Tick);
         scene::FrameInput input;
         for (const bool checked : {true, false}) {
-            input.CartX = CartX;
-            QTest::mouseClick(m_form->CheckBox1, Qt::LeftButton, {}, QPoint(8, m_form->CheckBox1->height() / 2));
+            const int paintsBefore = paints.Count();
+            ticks.clear();
+            Perform(change, *m_form->CheckBox1);
             QCOMPARE(m_form->CheckBox1->isChecked(), checked);
+            QCOMPARE(paints.Count() - paintsBefore, 1 + ticks.count());
+            input.CartX = CartX;
             input.ShowCornerPath = checked;
             CompareWithScene(*m_form->PaintBox1, input);
         }
@@ -336,7 +536,9 @@ private slots:
         const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
         const PaintBox& paintBox = *m_form->PaintBox1;
         QCOMPARE(paintBox.devicePixelRatioF(), ratio);
-        QCOMPARE(paintBox.Frame().size(), QSize(1006, 497) * ratio);
+        // At fractional ratios the last, partly covered device pixel counts.
+        const QSize deviceSize(static_cast<int>(std::ceil(1006 * ratio)), static_cast<int>(std::ceil(497 * ratio)));
+        QCOMPARE(paintBox.Frame().size(), deviceSize);
         QCOMPARE(paintBox.Frame().devicePixelRatio(), ratio);
     }
 

@@ -1,9 +1,10 @@
 #!/bin/bash
-# Starts the real program inside the X server of xvfb-run and checks what a user gets:
+# Starts the real program in an X server without a window manager and checks what a user gets:
 # the window's properties as the X server sees them, then the drawing area pixel for
 # pixel against render-frame, before and after working the controls through the X server.
 #
-# Usage: real_window_test.sh KANTROLLBAHN RENDER-FRAME   (with DISPLAY set, 96 dpi)
+# Usage: real_window_test.sh KANTROLLBAHN RENDER-FRAME   (with DISPLAY set, 96 dpi; run by
+# tests/support/display_session.py --x11)
 set -euo pipefail
 
 app=$1
