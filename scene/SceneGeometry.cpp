@@ -79,9 +79,8 @@ double RoadHeight(const SceneGeometry& g, int column)
 PixelPoint RoadPoint(const SceneGeometry& g, int column, int baseline)
 {
     if (const auto reduced = detail::ReduceQuickly(g, column)) {
-        const double row = baseline - HeightAt<double>(g, reduced->Position);
-        if (!detail::NearHalf(row))
-            return {column, detail::NearestClearOfTie(row)};
+        if (const auto row = detail::PixelClearOfTie(baseline - HeightAt<double>(g, reduced->Position)))
+            return {column, *row};
     }
     return {column, Nearest(Extended(baseline) - RoadHeight(g, column))};
 }
