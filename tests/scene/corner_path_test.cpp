@@ -1,6 +1,7 @@
 // The traced corner path, against hand-checked figures.
 
 #include "CornerPath.h"
+#include "PixelPrinting.h"
 #include "Surface.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace scene {
-
-// For failure messages; static, so that other test files may have their own.
-static std::ostream& operator<<(std::ostream& os, const PixelPoint& p) { return os << '(' << p.X << ", " << p.Y << ')'; }
 
 namespace {
 

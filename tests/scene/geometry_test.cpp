@@ -2,6 +2,7 @@
 // axle dots), against hand-checked figures.
 
 #include "CartPose.h"
+#include "PixelPrinting.h"
 #include "SceneGeometry.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace scene {
-
-// For failure messages; static, so that other test files may have their own.
-static std::ostream& operator<<(std::ostream& os, const PixelPoint& p) { return os << '(' << p.X << ", " << p.Y << ')'; }
-static std::ostream& operator<<(std::ostream& os, const PixelRect& r)
-{
-    return os << '(' << r.X1 << ", " << r.Y1 << ", " << r.X2 << ", " << r.Y2 << ')';
-}
 
 namespace {
 
