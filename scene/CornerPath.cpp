@@ -1,5 +1,6 @@
 #include "CornerPath.h"
 
+#include "Colors.h"
 #include "QuickEvaluation.h"
 #include "Surface.h"
 
@@ -16,8 +17,6 @@ namespace scene {
 namespace {
 
 using Extended = long double;
-
-inline constexpr std::uint32_t Red = 0x0000FF;
 
 // Cosine and sine of the part of theta that stays fixed while the axle crosses one arc,
 // psi - count gamma. gamma and psi depend on n alone, and n gamma is 2 pi up to a rounding
@@ -93,15 +92,12 @@ std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int b
     return points;
 }
 
-void DrawCornerPath(Surface& surface, const SceneGeometry& g, int last, int baseline)
+void DrawCornerPath(Surface& surface, std::span<const PixelPoint> points)
 {
     surface.SetPenColor(Red);
-    const PixelPoint first = CornerPathPoint(g, CornerPathStart, baseline);
-    surface.MoveTo(first.X, first.Y);
-    for (int j = CornerPathStart + 1; j <= last; ++j) {
-        const PixelPoint p = CornerPathPoint(g, j, baseline);
+    surface.MoveTo(points.front().X, points.front().Y);
+    for (const PixelPoint& p : points.subspan(1))
         surface.LineTo(p.X, p.Y);
-    }
 }
 
 } // namespace scene

@@ -72,7 +72,7 @@ TEST(CornerPath, DrawsARedOpenLineThroughThePoints)
         std::vector<std::uint32_t> expected = drawn;
         Surface surface(drawn.data(), Width, Height, Width);
         surface.SetPenColor(0xFF0000);
-        DrawCornerPath(surface, g, last, Baseline);
+        DrawCornerPath(surface, CornerPathPoints(g, last, Baseline));
 
         Surface reference(expected.data(), Width, Height, Width);
         reference.SetPenColor(0x0000FF);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// The frame's colours, as 0xBBGGRR.
+namespace scene {
+
+inline constexpr std::uint32_t White = 0xFFFFFF;
+inline constexpr std::uint32_t Black = 0x000000;
+inline constexpr std::uint32_t Red = 0x0000FF;
+inline constexpr std::uint32_t Blue = 0xFF0000;
+inline constexpr std::uint32_t RoadHatch = 0xFF8080;
+inline constexpr std::uint32_t BodyFill = 0xC0FFC0;
+inline constexpr std::uint32_t WheelFill = 0x7FFFFF;
+
+} // namespace scene
