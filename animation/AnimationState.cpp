@@ -29,4 +29,10 @@ double Redraw(scene::Surface& surface, const scene::FrameInput& input)
     return WrapAround(input.CartX, scene::DrawFrame(surface, input), surface.Width());
 }
 
+Redrawn Redraw(scene::Surface& surface, const scene::FrameInput& input, scene::FrameStore& store)
+{
+    const scene::FrameUpdate update = store.Draw(surface, input);
+    return {WrapAround(input.CartX, update.Cart, surface.Width()), update.Changed};
+}
+
 } // namespace animation
