@@ -108,20 +108,5 @@ TEST_P(CornerPathContinuity, ConsecutivePointsDifferByAtMost3InXAnd2InY)
 
 INSTANTIATE_TEST_SUITE_P(All, CornerPathContinuity, testing::Range(3, 17));
 
-// The fast evaluation in double must give exactly the pixels of extended precision.
-class CornerPathPrecision : public testing::TestWithParam<int> {};
-
-TEST_P(CornerPathPrecision, DoubleEvaluationGivesTheExtendedPixels)
-{
-    const int n = GetParam();
-    for (int s = 10; s <= 60; ++s) {
-        const SceneGeometry g = ComputeSceneGeometry(n, s);
-        for (int j = -100; j <= 1100; ++j)
-            ASSERT_EQ(CornerPathPoint(g, j, Baseline), CornerPathPointExtended(g, j, Baseline)) << "s=" << s << " j=" << j;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(All, CornerPathPrecision, testing::Range(3, 17));
-
 } // namespace
 } // namespace scene

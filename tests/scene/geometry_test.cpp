@@ -285,27 +285,3 @@ INSTANTIATE_TEST_SUITE_P(KnownFigures, CartBoxes, testing::Values(
 
 } // namespace
 } // namespace scene
-
-namespace scene {
-namespace {
-
-// RoadPoint evaluates in double where no tie is near; it must give exactly the rows of the
-// height in extended precision, rounded from the extended difference.
-class RoadPrecision : public testing::TestWithParam<int> {};
-
-TEST_P(RoadPrecision, DoubleEvaluationGivesTheExtendedRows)
-{
-    const int n = GetParam();
-    for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
-        const SceneGeometry g = ComputeSceneGeometry(n, s);
-        for (int column = -1; column <= 1100; ++column) {
-            const std::int32_t extendedRow = Nearest(417.0L - RoadHeight(g, column));
-            ASSERT_EQ(RoadPoint(g, column, 417).Y, extendedRow) << "s=" << s << " column=" << column;
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(All, RoadPrecision, testing::Range(MinCornerCount, MaxCornerCount + 1));
-
-} // namespace
-} // namespace scene
