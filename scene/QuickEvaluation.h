@@ -2,9 +2,10 @@
 
 // Private to scene/: the per-column and per-point formulas run thousands of times a frame, so
 // they are evaluated in double, with the reduction as one multiplication instead of step by
-// step, and without a call into the maths library except for one exp. Only a value within
-// TieMargin of a rounding tie (or of an arc end) can come out differently from the extended,
-// step-by-step evaluation, and those are evaluated again the exact way.
+// step, and without a call into the maths library except for one exp per point (and a cosine
+// and a sine per wheel). Only a value within TieMargin of a rounding tie (or of an arc end)
+// can come out differently from the extended, step-by-step evaluation, and those are
+// evaluated again the exact way.
 //
 // The margin's bound, for positions up to MaxQuickPosition = 2^17 and every n and s:
 // - The step-by-step reduction rounds x - 2h to a double at each step, by at most half an ulp
@@ -14,13 +15,15 @@
 // - A reduced position off by d moves the road by d |sinh(x'/(R c))| <= d tan(pi/n) <= 1.74 d,
 //   and the roll angle by d / (R_w c cosh u), so the corner by at most d / c <= 2 d: 1.1e-7.
 // - Cosh, and cos phi and sin phi of the corner path, come from exp, a square and one
-//   division within a few roundings, 1e-15; the angle sum adds as much. Times a radius or
-//   c R of at most 180 that is below 4e-13.
-// - The arc's turn is looked up by the count modulo n; it differs from psi - count gamma by
-//   (count / n) |n gamma - 2 pi| <= count ulp(gamma) / 2 < 11300 x 2.2e-16 = 2.5e-12 radians,
-//   and theta, stored as a double below 8192, by half an ulp, 4.5e-13: times 180, 5.4e-10.
-// - Adding the axle (below 2^17) or the baseline rounds by at most 1.5e-11.
+//   division within a few roundings, 1e-15 (a wheel's from cos and sin, within an ulp); the
+//   angle sum adds as much. Times a radius or c R of at most 180 that is below 4e-13.
+// - The corner path's turn is looked up by the count modulo n; it differs from psi - count
+//   gamma by (count / n) |n gamma - 2 pi| <= count ulp(gamma) / 2 < 11300 x 2.2e-16 = 2.5e-12
+//   radians, and theta, stored as a double below 8192, by half an ulp, 4.5e-13: times 180,
+//   5.4e-10. A wheel corner's theta lies below 8, so its share is below 1e-13.
+// - Adding the axle or a wheel's centre (below 2^18) or the baseline rounds by at most 3e-11.
 // In all, a quick value lies within 1.2e-7 of the extended one: TieMargin is eight times that.
+// Wheel corners, which take the roll angle as given and reduce nothing, stay within 1e-10.
 
 #include "SceneGeometry.h"
 
@@ -56,6 +59,22 @@ inline std::optional<std::int32_t> PixelClearOfTie(double value)
         return std::nullopt;
     return static_cast<std::int32_t>(rounded);
 }
+
+struct CosSin {
+    double Cos = 0;
+    double Sin = 0;
+};
+
+// Cosine and sine of a + b.
+inline CosSin AngleSum(const CosSin& a, const CosSin& b)
+{
+    return {a.Cos * b.Cos - a.Sin * b.Sin, a.Sin * b.Cos + a.Cos * b.Sin};
+}
+
+// Cosine and sine of psi - m gamma, the angle of corner m at roll angle 0. gamma and psi
+// depend on n alone and n gamma is 2 pi up to rounding (bounded above), so any integer m
+// is taken modulo n: a wheel's corner k, or the corner traced while the period count is m.
+const CosSin& CornerTurn(const SceneGeometry& g, int m);
 
 // The reduced position and period count, or nothing where the quick form may differ.
 // The period 2h is split into a high part of 26 significant bits, whose product with a count

@@ -1,7 +1,8 @@
-// Road rows and corner path points are evaluated in double, with an exact fallback near ties
-// and arc ends; they must give exactly the pixels of the extended, step-by-step evaluation,
-// for every corner count and size value, at positions sampled over the whole range the quick
-// form serves and at baselines from the lowest drawing area to the highest.
+// Road rows, corner path points and wheel corners are evaluated in double, with an exact
+// fallback near ties and arc ends; they must give exactly the pixels of the extended,
+// step-by-step evaluation, for every corner count and size value, at positions sampled over
+// the whole range the quick form serves and at baselines from the lowest drawing area to the
+// highest.
 
 #include "CornerPath.h"
 #include "PixelPrinting.h"
@@ -79,6 +80,28 @@ TEST_P(QuickEvaluation, CornerPathPointsAreTheExtendedPoints)
         for (const Sample& sample : Samples(g, CornerPathStart)) {
             ASSERT_EQ(CornerPathPoint(g, sample.Position, sample.Baseline), CornerPathPointExtended(g, sample.Position, sample.Baseline))
                 << "s=" << s << " j=" << sample.Position << " baseline=" << sample.Baseline;
+        }
+    }
+}
+
+// The wheels take the roll angle as given and reduce nothing, so what matters is the roll
+// angle, at every axle column of one arc, and the centre: whole and fractional (the cart is
+// put back to a fractional position), near 0 and up to the end of the quick form and past it.
+TEST_P(QuickEvaluation, WheelCornersAreTheExtendedCorners)
+{
+    constexpr double Fractions[] = {0.0, 0.5, 0.25, 0.75};
+    const auto corners = [](const WheelPolygon& wheel) { return std::vector<PixelPoint>(wheel.Points().begin(), wheel.Points().end()); };
+    for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
+        const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
+        const int arcEnd = static_cast<int>(std::ceil(g.HalfArcWidth));
+        for (int p = -arcEnd; p <= arcEnd; ++p) {
+            const double roll = RollAngle(g, ReducePosition(g, p).Position);
+            const auto i = static_cast<std::size_t>(p + arcEnd);
+            const int baseline = Baselines[(i + static_cast<std::size_t>(s)) % std::size(Baselines)];
+            for (double centre : {p + Fractions[i % 4], MaxQuickPosition - 2 + p + Fractions[(i + 1) % 4]}) {
+                ASSERT_EQ(corners(WheelCorners(g, roll, centre, baseline)), corners(WheelCornersExtended(g, roll, centre, baseline)))
+                    << "s=" << s << " position=" << p << " centre=" << centre << " baseline=" << baseline;
+            }
         }
     }
 }
