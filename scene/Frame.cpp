@@ -77,6 +77,11 @@ void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span
     out[static_cast<std::size_t>(width) + 3] = {-1, height};
 }
 
+FrameStore::FrameStore(Use use)
+    : m_keepsBand(use == Use::ManyFrames)
+{
+}
+
 void FrameStore::Rebuild(const Key& key)
 {
     m_key = key;
@@ -95,7 +100,8 @@ void FrameStore::Rebuild(const Key& key)
     const int end = std::max({anywhere.Body.Y2, anywhere.LeftDot.Y2, m_baseline + 2});
     m_bandTop = std::clamp(top, 0, key.Height);
     m_bandEnd = std::clamp(end, m_bandTop, key.Height);
-    m_band.resize(static_cast<std::size_t>(m_bandEnd - m_bandTop) * static_cast<std::size_t>(key.Width));
+    if (m_keepsBand)
+        m_band.resize(static_cast<std::size_t>(m_bandEnd - m_bandTop) * static_cast<std::size_t>(key.Width));
 }
 
 void FrameStore::DrawRoad(Surface& surface)
@@ -104,6 +110,8 @@ void FrameStore::DrawRoad(Surface& surface)
     surface.SetBrushColor(RoadHatch);
     surface.SetBrushStyle(BrushStyle::ForwardDiagonal);
     surface.Polygon(m_road);
+    if (!m_keepsBand)
+        return;
 
     const std::size_t width = static_cast<std::size_t>(surface.Width());
     for (int y = m_bandTop; y < m_bandEnd; ++y) {
@@ -136,7 +144,7 @@ FrameUpdate FrameStore::Draw(Surface& surface, const FrameInput& input)
     const Target target{surface.Pixels(), surface.Width(), surface.Height(), surface.Stride()};
     const PixelRect whole{0, 0, surface.Width(), surface.Height()};
     const bool targetIsWhite = !m_target.has_value();
-    const bool keepsFrame = m_target == target && m_key == key;
+    const bool keepsFrame = m_keepsBand && m_target == target && m_key == key;
     if (m_key != key)
         Rebuild(key);
 
@@ -182,7 +190,7 @@ FrameUpdate FrameStore::Draw(Surface& surface, const FrameInput& input)
 
 DrawnCart DrawFrame(Surface& surface, const FrameInput& input)
 {
-    FrameStore empty;
+    FrameStore empty(FrameStore::Use::OneFrame);
     return empty.Draw(surface, input).Cart;
 }
 

@@ -46,6 +46,10 @@ struct FrameUpdate {
 // or stride) is cleared and drawn whole.
 class FrameStore {
 public:
+    // A store for a single frame saves the copy of the band that only later frames would use.
+    enum class Use { ManyFrames, OneFrame };
+    explicit FrameStore(Use use = Use::ManyFrames);
+
     FrameUpdate Draw(Surface& surface, const FrameInput& input);
 
 private:
@@ -69,6 +73,7 @@ private:
     void RestoreBand(Surface& surface, const PixelRect& area) const;
     std::span<const PixelPoint> PathTo(int leftAxle);
 
+    bool m_keepsBand;
     std::optional<Key> m_key;
     SceneGeometry m_geometry;
     int m_baseline = 0;
