@@ -45,6 +45,12 @@ PixelRect CartBounds(const CartPose& pose)
     return Union(box, Union(BoundsOf(pose.LeftWheel.Points()), BoundsOf(pose.RightWheel.Points())));
 }
 
+// The index of the path point for that axle column; the path's first point for those before.
+std::size_t PathIndex(int axle)
+{
+    return static_cast<std::size_t>(std::max(axle, CornerPathStart) - CornerPathStart);
+}
+
 // Body, wheels, the corner path when given and the axle dots, each over the ones before.
 void DrawCart(Surface& surface, const CartPose& pose, std::span<const PixelPoint> path)
 {
@@ -126,7 +132,8 @@ void FrameStore::RestoreBand(Surface& surface, const PixelRect& area) const
     const int end = std::min(area.Y2, m_bandEnd);
     for (int y = std::max(area.Y1, m_bandTop); y < end; ++y) {
         const auto kept = m_band.begin() + static_cast<std::ptrdiff_t>((y - m_bandTop) * width);
-        std::copy(kept + area.X1, kept + area.X2, surface.Pixels() + static_cast<std::ptrdiff_t>(y) * surface.Stride() + area.X1);
+        std::uint32_t* row = surface.Pixels() + static_cast<std::ptrdiff_t>(y) * surface.Stride();
+        std::copy(kept + area.X1, kept + area.X2, row + area.X1);
     }
 }
 
@@ -135,7 +142,7 @@ std::span<const PixelPoint> FrameStore::PathTo(int leftAxle)
     const int last = std::max(leftAxle, CornerPathStart);
     for (int j = CornerPathStart + static_cast<int>(m_path.size()); j <= last; ++j)
         m_path.push_back(CornerPathPoint(m_geometry, j, m_baseline));
-    return std::span<const PixelPoint>(m_path).first(static_cast<std::size_t>(last - CornerPathStart) + 1);
+    return std::span<const PixelPoint>(m_path).first(PathIndex(last) + 1);
 }
 
 FrameUpdate FrameStore::Draw(Surface& surface, const FrameInput& input)
@@ -152,8 +159,8 @@ FrameUpdate FrameStore::Draw(Surface& surface, const FrameInput& input)
     const PixelRect cart = CartBounds(pose);
     const bool movedLeft = keepsFrame && pose.LeftAxle < m_leftAxle;
     if (movedLeft) // a reset or a wrap-around: the path ends further left now
-        m_path.resize(std::min(m_path.size(), static_cast<std::size_t>(std::max(pose.LeftAxle, CornerPathStart) - CornerPathStart) + 1));
-    const std::span<const PixelPoint> path = input.ShowCornerPath ? PathTo(pose.LeftAxle) : std::span<const PixelPoint>();
+        m_path.resize(std::min(m_path.size(), PathIndex(pose.LeftAxle) + 1));
+    const std::span<const PixelPoint> path = input.ShowCornerPath ? PathTo(pose.LeftAxle) : std::span<const PixelPoint>{};
 
     // The frame is restored to road and hatch and drawn again inside `redrawn`; outside it the
     // target already shows this frame.
@@ -169,7 +176,7 @@ FrameUpdate FrameStore::Draw(Surface& surface, const FrameInput& input)
         // the path's new segments (from the old end point, which they draw for the first time).
         PixelRect area = Union(m_cart, cart);
         if (!path.empty())
-            area = Union(area, BoundsOf(path.subspan(static_cast<std::size_t>(std::max(m_leftAxle, CornerPathStart) - CornerPathStart))));
+            area = Union(area, BoundsOf(path.subspan(PathIndex(m_leftAxle))));
         redrawn = changed = Intersection(area, whole);
         RestoreBand(surface, redrawn);
     } else {
