@@ -280,6 +280,13 @@ void Surface::DrawLine(PixelPoint from, PixelPoint to)
     const std::int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
     if (n == 0)
         return;
+    if (n == 1) {
+        // Pixel 0 of every line is its start point; most segments of the road and the corner
+        // path have no other.
+        if (from.X >= m_clipLeft && from.X <= m_clipRight && from.Y >= m_clipTop && from.Y <= m_clipBottom)
+            PenPixel(from.X, from.Y);
+        return;
+    }
     const std::int64_t major0 = xMajor ? from.X : from.Y;
     const std::int64_t step = (xMajor ? dx : dy) > 0 ? 1 : -1;
     const std::int64_t majorLow = xMajor ? m_clipLeft : m_clipTop;
