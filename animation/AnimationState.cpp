@@ -37,4 +37,10 @@ double TickUnseen(double cartX, double speed, const scene::SceneGeometry& geomet
     return WrapAround(moved, cart, width);
 }
 
+Redrawn Redraw(scene::Surface& surface, const scene::FrameInput& input, scene::FrameStore& store)
+{
+    const scene::FrameUpdate update = store.Draw(surface, input);
+    return {WrapAround(input.CartX, update.Cart, surface.Width()), update.Changed};
+}
+
 } // namespace animation

@@ -30,11 +30,20 @@ inline double Tick(double cartX, double speed) { return cartX + speed; }
 // the cart goes back to 40 pixels beyond the left edge; otherwise it stays.
 double WrapAround(double cartX, const scene::DrawnCart& drawn, int width);
 
-// Draws the frame for input.CartX and returns the position the next tick starts from.
+// Draws the frame for input.CartX from nothing and returns the position the next tick starts
+// from.
 double Redraw(scene::Surface& surface, const scene::FrameInput& input);
 
 // A tick followed by a redraw whose frame nobody sees: the same position as Tick and Redraw
 // give, from where the cart would be drawn, without drawing it.
 double TickUnseen(double cartX, double speed, const scene::SceneGeometry& geometry, int width);
+
+struct Redrawn {
+    double CartX = 0;        // where the next tick starts from
+    scene::PixelRect Changed; // what may differ from the frame drawn before
+};
+
+// The same through a store that keeps what the next frame can reuse.
+Redrawn Redraw(scene::Surface& surface, const scene::FrameInput& input, scene::FrameStore& store);
 
 } // namespace animation

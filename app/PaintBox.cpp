@@ -19,13 +19,14 @@ QSize PaintBox::DeviceSize() const
     return QSize(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
 }
 
-QImage& PaintBox::BlankFrame()
+QImage& PaintBox::NextFrame()
 {
     const QSize size = DeviceSize();
-    if (m_frame.size() != size)
+    if (m_frame.size() != size) {
         m_frame = QImage(size, QImage::Format_RGB32);
+        m_frame.fill(0xFFFFFFFFu);
+    }
     m_frame.setDevicePixelRatio(devicePixelRatioF());
-    m_frame.fill(0xFFFFFFFFu);
     return m_frame;
 }
 
@@ -35,11 +36,15 @@ void PaintBox::Describe(const QString& description)
         setAccessibleDescription(description);
 }
 
-void PaintBox::ShowFrame()
+void PaintBox::ShowFrame(const QRect& changed)
 {
     // Inside our own paint event the frame is drawn right after this returns.
-    if (!m_painting)
-        repaint();
+    if (m_painting || changed.isEmpty())
+        return;
+    // Whole logical pixels covering the changed device pixels; those drawn besides them come
+    // from the same frame, so they show what they showed.
+    const QRectF logical(QPointF(changed.topLeft()) / devicePixelRatioF(), QSizeF(changed.size()) / devicePixelRatioF());
+    repaint(logical.toAlignedRect());
 }
 
 void PaintBox::paintEvent(QPaintEvent*)

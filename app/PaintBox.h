@@ -5,6 +5,7 @@
 
 // The drawing area. It keeps the last frame drawn into it and puts it on screen one to one;
 // it asks for a frame of its own only when it has none of its current size in device pixels.
+// Between frames only the redraw writes into the kept frame, which draws the next one over it.
 class PaintBox : public QWidget {
     Q_OBJECT
 public:
@@ -13,12 +14,14 @@ public:
     // The size a frame must have to cover the area unscaled at the current pixel ratio.
     QSize DeviceSize() const;
 
-    // The image for the next frame: white, of the device size, tagged with the pixel ratio.
-    // Its memory is reused from frame to frame, as the animation redraws every 10 ms.
-    QImage& BlankFrame();
+    // The image for the next frame, of the device size and tagged with the pixel ratio: the
+    // frame before it, or white when the size changed. Its memory is reused from frame to
+    // frame, as the animation redraws every 10 ms.
+    QImage& NextFrame();
 
-    // Puts the frame on screen before returning when the area is visible.
-    void ShowFrame();
+    // Puts the frame's `changed` rectangle (device pixels) on screen before returning when the
+    // area is visible; the rest of the screen already shows the same pixels.
+    void ShowFrame(const QRect& changed);
 
     const QImage& Frame() const { return m_frame; }
 

@@ -194,7 +194,7 @@ void TForm1::WireHandlers()
 
 void TForm1::PaintBox1Paint()
 {
-    QImage& frame = PaintBox1->BlankFrame();
+    QImage& frame = PaintBox1->NextFrame();
     scene::FrameInput input;
     input.CornerCount = ReadField(*Edit2, scene::MinCornerCount, scene::MaxCornerCount);
     input.SizeValue = ReadField(*Edit1, scene::MinSizeValue, scene::MaxSizeValue);
@@ -203,8 +203,10 @@ void TForm1::PaintBox1Paint()
 
     scene::Surface surface(reinterpret_cast<std::uint32_t*>(frame.bits()), frame.width(), frame.height(),
                            static_cast<int>(frame.bytesPerLine() / sizeof(std::uint32_t)));
-    CartX = animation::Redraw(surface, input);
-    PaintBox1->ShowFrame();
+    const animation::Redrawn redrawn = animation::Redraw(surface, input, KeptFrame);
+    CartX = redrawn.CartX;
+    const scene::PixelRect& changed = redrawn.Changed;
+    PaintBox1->ShowFrame(QRect(changed.X1, changed.Y1, changed.X2 - changed.X1, changed.Y2 - changed.Y1));
     PaintBox1->Describe(SceneDescription(input));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Frame.h"
+
 #include <QWidget>
 
 class AnimationTimer;
@@ -36,7 +38,8 @@ public:
     double CurrentSpeed() const { return Speed; }
 
 public slots:
-    // Draws one whole frame from the fields, the check box and the cart position, and shows it.
+    // Draws the frame for the fields, the check box and the cart position over the one before,
+    // and shows what changed.
     void PaintBox1Paint();
     void Button1Click();
     void Timer1Timer();
@@ -58,4 +61,6 @@ private:
 
     // Pixels per tick, read from the speed field.
     double Speed = 0.0;
+    // What the next redraw can reuse of the frame the drawing area keeps.
+    scene::FrameStore KeptFrame;
 };

@@ -1,5 +1,5 @@
-// Cost of one whole frame against the least any frame costs: an image created white and
-// copied once to the window.
+// Cost of one whole frame, and of one tick of the running program, against the least any frame
+// costs: an image created white and copied once to the window.
 
 #include "AnimationExport.h"
 #include "AnimationState.h"
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -21,6 +22,15 @@ namespace {
 void CopyToWindow(const scene::Image& frame, scene::Image& window)
 {
     std::copy_n(frame.Bits(), static_cast<std::size_t>(frame.Width()) * frame.Height(), window.Bits());
+    benchmark::DoNotOptimize(window.Bits());
+}
+
+void CopyToWindow(const scene::Image& frame, scene::Image& window, const scene::PixelRect& changed)
+{
+    for (int y = changed.Y1; y < changed.Y2; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Width());
+        std::copy(frame.Bits() + row + changed.X1, frame.Bits() + row + changed.X2, window.Bits() + row + changed.X1);
+    }
     benchmark::DoNotOptimize(window.Bits());
 }
 
@@ -68,6 +78,31 @@ void Export(benchmark::State& state)
     state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 
+// The running program: `ticks` ticks of `speed` from input.CartX, each redrawn through the
+// kept store and its changed rectangle copied to the window; the time per tick. Between
+// iterations the cart goes back outside the timing, which drops the path points kept beyond.
+void Ticks(benchmark::State& state, int width, int height, scene::FrameInput input, double speed, int ticks)
+{
+    scene::Image frame(width, height);
+    scene::Image window(width, height);
+    scene::Surface surface = frame.MakeSurface();
+    scene::FrameStore store;
+    const double start = input.CartX;
+    for (auto _ : state) {
+        input.CartX = start;
+        CopyToWindow(frame, window, animation::Redraw(surface, input, store).Changed);
+        const auto began = std::chrono::steady_clock::now();
+        for (int tick = 0; tick < ticks; ++tick) {
+            input.CartX = animation::Tick(input.CartX, speed);
+            const animation::Redrawn redrawn = animation::Redraw(surface, input, store);
+            CopyToWindow(frame, window, redrawn.Changed);
+            input.CartX = redrawn.CartX;
+        }
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+        state.SetIterationTime(spent.count() / ticks);
+    }
+}
+
 void MillionSpaces(benchmark::State& state)
 {
     const std::u16string text = std::u16string(1'000'000, u' ') + u"5";
@@ -77,6 +112,7 @@ void MillionSpaces(benchmark::State& state)
 
 constexpr scene::FrameInput Start{.CornerCount = 4, .SizeValue = 25, .CartX = 80, .ShowCornerPath = false};
 constexpr scene::FrameInput WorstNarrow{.CornerCount = 16, .SizeValue = 10, .CartX = 1000, .ShowCornerPath = true};
+constexpr scene::FrameInput TickWorst{.CornerCount = 16, .SizeValue = 10, .CartX = 900, .ShowCornerPath = true};
 constexpr scene::FrameInput WorstWide{.CornerCount = 16, .SizeValue = 10, .CartX = 3800, .ShowCornerPath = true};
 
 // Which floor each case is measured against.
@@ -84,6 +120,7 @@ const std::map<std::string, std::string> FloorOf{
     {"Frame/start/1006x497", "Floor/1006x497"},
     {"Frame/worst/1006x497", "Floor/1006x497"},
     {"Frame/worst/3840x2000", "Floor/3840x2000"},
+    {"Tick/worst/1006x497", "Floor/1006x497"},
     {"ReadBounded/million-spaces", "Floor/1006x497"},
     {"Export/200-ticks/1006x497", "Floor/1006x497"},
 };
@@ -98,8 +135,9 @@ public:
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
                 const auto frames = run.counters.find("file_frames");
-                m_framesPerIteration[run.run_name.str()] = frames != run.counters.end() ? frames->second.value : 1.0;
-                m_timePerIteration[run.run_name.str()] = run.GetAdjustedRealTime();
+                const std::string name = run.run_name.function_name;
+                m_framesPerIteration[name] = frames != run.counters.end() ? frames->second.value : 1.0;
+                m_timePerIteration[name] = run.GetAdjustedRealTime();
             }
     }
 
@@ -139,6 +177,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Frame/start/1006x497", Frame, 1006, 497, Start);
     benchmark::RegisterBenchmark("Frame/worst/1006x497", Frame, 1006, 497, WorstNarrow);
     benchmark::RegisterBenchmark("Frame/worst/3840x2000", Frame, 3840, 2000, WorstWide);
+    // At speed 5.0, 32 ticks from 900 to 1060.
+    benchmark::RegisterBenchmark("Tick/worst/1006x497", Ticks, 1006, 497, TickWorst, 5.0, 32)->UseManualTime();
     benchmark::RegisterBenchmark("ReadBounded/million-spaces", MillionSpaces);
     benchmark::RegisterBenchmark("Export/200-ticks/1006x497", Export);
 

@@ -1,10 +1,13 @@
 // The running program in a real window: speed 50 and the corner path set through the
 // widgets, the animation run for a while (20 s unless told otherwise), then the frames drawn
-// and shown per second and the share of one core the process used. Run it in the X server
-// that tests/support/display_session.py --x11 starts.
+// and shown per second, the share of one core the process used, and the CPU time per shown
+// frame as a multiple of the floor measured in the same process: a white image of the
+// drawing area's device size created and copied once. Run it in the X server that
+// tests/support/display_session.py --x11 starts.
 
 #include "AnimationTimer.h"
 #include "ApplicationIdentity.h"
+#include "Image.h"
 #include "PaintBox.h"
 #include "TForm1.h"
 
@@ -18,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,6 +47,21 @@ double CpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU seconds of the least any frame costs, at the given device size.
+double FloorCpuSeconds(QSize deviceSize)
+{
+    constexpr int Repeats = 2000;
+    scene::Image window(deviceSize.width(), deviceSize.height());
+    const double start = CpuSeconds();
+    for (int i = 0; i < Repeats; ++i) {
+        const scene::Image frame(deviceSize.width(), deviceSize.height());
+        std::copy_n(frame.Bits(), static_cast<std::size_t>(frame.Width()) * frame.Height(), window.Bits());
+        // Keeps the copy from being optimised away.
+        asm volatile("" : : "r"(window.Bits()) : "memory");
+    }
+    return (CpuSeconds() - start) / Repeats;
 }
 
 } // namespace
@@ -78,7 +97,10 @@ int main(int argc, char* argv[])
     const double elapsed = clock.nsecsElapsed() / 1e9;
     const double cpu = CpuSeconds() - cpuAtStart;
 
+    const double floor = FloorCpuSeconds(form.PaintBox1->DeviceSize());
     std::printf("frames drawn per second %.1f\nframes shown per second %.1f\ncpu use %.1f%% of one core\n",
                 ticks / elapsed, paints.Count / elapsed, 100.0 * cpu / elapsed);
+    std::printf("cpu per shown frame %.1f us, %.2f x the floor (%.1f us)\n", 1e6 * cpu / paints.Count,
+                cpu / paints.Count / floor, 1e6 * floor);
     return 0;
 }

@@ -13,7 +13,7 @@
 namespace animation_export {
 namespace {
 
-static_assert(TransparentIndex == scene::colors::InFrame.size(), "the transparent entry follows the frame's colours");
+static_assert(TransparentIndex == scene::InFrame.size(), "the transparent entry follows the frame's colours");
 
 constexpr std::uint32_t WhitePixel = scene::PixelFromColor(scene::White);
 
@@ -21,7 +21,7 @@ constexpr std::uint32_t WhitePixel = scene::PixelFromColor(scene::White);
 constexpr std::array<std::uint32_t, TransparentIndex> FramePixels = [] {
     std::array<std::uint32_t, TransparentIndex> pixels{};
     for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = scene::PixelFromColor(scene::colors::InFrame[i]);
+        pixels[i] = scene::PixelFromColor(scene::InFrame[i]);
     return pixels;
 }();
 

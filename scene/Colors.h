@@ -1,21 +1,20 @@
 #pragma once
 
-#include "Surface.h"
-
 #include <array>
 #include <cstdint>
 
-// The colours a frame is drawn in, as 0xBBGGRR.
-namespace scene::colors {
+// The frame's colours, as 0xBBGGRR.
+namespace scene {
 
+inline constexpr std::uint32_t White = 0xFFFFFF;
+inline constexpr std::uint32_t Black = 0x000000;
+inline constexpr std::uint32_t Red = 0x0000FF;
 inline constexpr std::uint32_t Blue = 0xFF0000;
 inline constexpr std::uint32_t RoadHatch = 0xFF8080;
 inline constexpr std::uint32_t BodyFill = 0xC0FFC0;
 inline constexpr std::uint32_t WheelFill = 0x7FFFFF;
-inline constexpr std::uint32_t Red = 0x0000FF;
-inline constexpr std::uint32_t Black = 0x000000;
 
 // Every colour a frame can hold, the white of the fresh image first.
 inline constexpr std::array<std::uint32_t, 7> InFrame{White, Blue, RoadHatch, BodyFill, WheelFill, Red, Black};
 
-} // namespace scene::colors
+} // namespace scene

@@ -1,6 +1,6 @@
 #include "CornerPath.h"
 
-#include "Hyperbolic.h"
+#include "Colors.h"
 #include "QuickEvaluation.h"
 #include "Surface.h"
 
@@ -16,8 +16,6 @@ namespace scene {
 namespace {
 
 using Extended = long double;
-
-inline constexpr std::uint32_t Red = 0x0000FF;
 
 } // namespace
 
@@ -38,13 +36,20 @@ PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
     const auto reduced = detail::ReduceQuickly(g, axle);
     if (!reduced)
         return CornerPathPointExtended(g, axle, baseline);
-    const double roll = detail::ArcTan(detail::Sinh(reduced->Position / (g.WheelRadius * g.CosHalfAngle)));
-    const double theta = roll - reduced->Count * g.CentralAngle + g.Phase;
-    const double x = std::cos(theta) * g.WheelRadius + axle;
-    const double y = std::sin(theta) * g.WheelRadius + (baseline - g.WheelRadius);
-    if (detail::NearHalf(x) || detail::NearHalf(y))
+    // theta = phi - count gamma + psi, with phi = atan(sinh u), whose cosine is
+    // 1 / cosh u = 2e / (e^2 + 1) and whose sine is tanh u = (e^2 - 1) / (e^2 + 1), e = exp(u):
+    // one exp, no atan, and the angle sum with the turn of corner count mod n (the corner
+    // traced over this arc) instead of a cosine and a sine per point.
+    const double e = std::exp(reduced->Position / (g.WheelRadius * g.CosHalfAngle));
+    const double eSquared = e * e;
+    const double inverse = 1.0 / (eSquared + 1.0);
+    const detail::CosSin roll{2.0 * e * inverse, (eSquared - 1.0) * inverse};
+    const detail::CosSin theta = detail::AngleSum(roll, detail::CornerTurn(g, reduced->Count));
+    const auto x = detail::PixelClearOfTie(theta.Cos * g.WheelRadius + axle);
+    const auto y = detail::PixelClearOfTie(theta.Sin * g.WheelRadius + (baseline - g.WheelRadius));
+    if (!x || !y)
         return CornerPathPointExtended(g, axle, baseline);
-    return {detail::NearestClearOfTie(x), detail::NearestClearOfTie(y)};
+    return {*x, *y};
 }
 
 std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int baseline)
@@ -57,15 +62,12 @@ std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int b
     return points;
 }
 
-void DrawCornerPath(Surface& surface, const SceneGeometry& g, int last, int baseline)
+void DrawCornerPath(Surface& surface, std::span<const PixelPoint> points)
 {
     surface.SetPenColor(Red);
-    const PixelPoint first = CornerPathPoint(g, CornerPathStart, baseline);
-    surface.MoveTo(first.X, first.Y);
-    for (int j = CornerPathStart + 1; j <= last; ++j) {
-        const PixelPoint p = CornerPathPoint(g, j, baseline);
+    surface.MoveTo(points.front().X, points.front().Y);
+    for (const PixelPoint& p : points.subspan(1))
         surface.LineTo(p.X, p.Y);
-    }
 }
 
 } // namespace scene

@@ -2,6 +2,7 @@
 
 #include "SceneGeometry.h"
 
+#include <span>
 #include <vector>
 
 namespace scene {
@@ -21,7 +22,7 @@ PixelPoint CornerPathPointExtended(const SceneGeometry& geometry, int axle, int 
 // Points for axle positions -100..last; just the first one when last <= -100.
 std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& geometry, int last, int baseline);
 
-// Red open polyline through the points, computed one by one without a store.
-void DrawCornerPath(Surface& surface, const SceneGeometry& geometry, int last, int baseline);
+// Red open polyline through the points (at least one), as CornerPathPoints gives them.
+void DrawCornerPath(Surface& surface, std::span<const PixelPoint> points);
 
 } // namespace scene

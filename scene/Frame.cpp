@@ -4,20 +4,72 @@
 #include "CornerPath.h"
 #include "Surface.h"
 
-#include <vector>
+#include <algorithm>
+#include <cmath>
 
 namespace scene {
 namespace {
 
-using namespace colors;
-
-void DrawRoad(Surface& surface, const SceneGeometry& geometry)
+bool IsEmpty(const PixelRect& r)
 {
-    std::vector<PixelPoint> outline(static_cast<std::size_t>(surface.Width()) + 4);
-    RoadOutline(geometry, surface.Width(), surface.Height(), outline);
-    surface.SetBrushColor(RoadHatch);
-    surface.SetBrushStyle(BrushStyle::ForwardDiagonal);
-    surface.Polygon(outline);
+    return r.X1 >= r.X2 || r.Y1 >= r.Y2;
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b)
+{
+    if (IsEmpty(a))
+        return b;
+    if (IsEmpty(b))
+        return a;
+    return {std::min(a.X1, b.X1), std::min(a.Y1, b.Y1), std::max(a.X2, b.X2), std::max(a.Y2, b.Y2)};
+}
+
+PixelRect Intersection(const PixelRect& a, const PixelRect& b)
+{
+    const PixelRect common{std::max(a.X1, b.X1), std::max(a.Y1, b.Y1), std::min(a.X2, b.X2), std::min(a.Y2, b.Y2)};
+    return IsEmpty(common) ? PixelRect{} : common;
+}
+
+// Every pixel of a polygon or an open line through the points lies in this box.
+PixelRect BoundsOf(std::span<const PixelPoint> points)
+{
+    PixelRect box{points[0].X, points[0].Y, points[0].X + 1, points[0].Y + 1};
+    for (const PixelPoint& p : points)
+        box = Union(box, {p.X, p.Y, p.X + 1, p.Y + 1});
+    return box;
+}
+
+PixelRect CartBounds(const CartPose& pose)
+{
+    PixelRect box = Union(pose.Body, Union(pose.LeftDot, pose.RightDot));
+    return Union(box, Union(BoundsOf(pose.LeftWheel.Points()), BoundsOf(pose.RightWheel.Points())));
+}
+
+// The index of the path point for that axle column; the path's first point for those before.
+std::size_t PathIndex(int axle)
+{
+    return static_cast<std::size_t>(std::max(axle, CornerPathStart) - CornerPathStart);
+}
+
+// Body, wheels, the corner path when given and the axle dots, each over the ones before.
+void DrawCart(Surface& surface, const CartPose& pose, std::span<const PixelPoint> path)
+{
+    surface.SetPenColor(Blue);
+    surface.SetBrushStyle(BrushStyle::Solid);
+    surface.SetBrushColor(BodyFill);
+    surface.Rectangle(pose.Body.X1, pose.Body.Y1, pose.Body.X2, pose.Body.Y2);
+
+    surface.SetBrushColor(WheelFill);
+    surface.SetPenColor(Red);
+    surface.Polygon(pose.LeftWheel.Points());
+    surface.Polygon(pose.RightWheel.Points());
+
+    if (!path.empty())
+        DrawCornerPath(surface, path);
+
+    surface.SetBrushColor(Black);
+    for (const PixelRect& dot : {pose.LeftDot, pose.RightDot})
+        surface.Ellipse(dot.X1, dot.Y1, dot.X2, dot.Y2);
 }
 
 } // namespace
@@ -31,32 +83,122 @@ void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span
     out[static_cast<std::size_t>(width) + 3] = {-1, height};
 }
 
+FrameStore::FrameStore(Use use)
+    : m_keepsBand(use == Use::ManyFrames)
+{
+}
+
+void FrameStore::Rebuild(const Key& key)
+{
+    m_key = key;
+    m_geometry = ComputeSceneGeometry(key.CornerCount, key.SizeValue);
+    m_baseline = Baseline(key.Height);
+    m_road.resize(static_cast<std::size_t>(key.Width) + 4);
+    RoadOutline(m_geometry, key.Width, key.Height, m_road);
+    m_path.clear();
+
+    // Body and dot rows do not depend on the position. A wheel corner's row is rounded from
+    // sin * Rw + baseline - Rw - 1 and a path point's from sin * Rw + baseline - Rw, so both
+    // lie in baseline - 2 Rw - 2 .. baseline + 1, and so do the lines and fills between them.
+    const CartPose anywhere = ComputeCartPose(m_geometry, 0.0, m_baseline);
+    const int wheelTop = static_cast<int>(std::floor(m_baseline - 2 * m_geometry.WheelRadius)) - 2;
+    const int top = std::min({anywhere.Body.Y1, anywhere.LeftDot.Y1, wheelTop});
+    const int end = std::max({anywhere.Body.Y2, anywhere.LeftDot.Y2, m_baseline + 2});
+    m_bandTop = std::clamp(top, 0, key.Height);
+    m_bandEnd = std::clamp(end, m_bandTop, key.Height);
+    if (m_keepsBand)
+        m_band.resize(static_cast<std::size_t>(m_bandEnd - m_bandTop) * static_cast<std::size_t>(key.Width));
+}
+
+void FrameStore::DrawRoad(Surface& surface)
+{
+    surface.SetPenColor(Blue);
+    surface.SetBrushColor(RoadHatch);
+    surface.SetBrushStyle(BrushStyle::ForwardDiagonal);
+    surface.Polygon(m_road);
+    if (!m_keepsBand)
+        return;
+
+    const std::size_t width = static_cast<std::size_t>(surface.Width());
+    for (int y = m_bandTop; y < m_bandEnd; ++y) {
+        const std::uint32_t* row = surface.Pixels() + static_cast<std::ptrdiff_t>(y) * surface.Stride();
+        std::copy_n(row, width, m_band.begin() + static_cast<std::ptrdiff_t>((y - m_bandTop) * width));
+    }
+}
+
+void FrameStore::RestoreBand(Surface& surface, const PixelRect& area) const
+{
+    const std::size_t width = static_cast<std::size_t>(surface.Width());
+    const int end = std::min(area.Y2, m_bandEnd);
+    for (int y = std::max(area.Y1, m_bandTop); y < end; ++y) {
+        const auto kept = m_band.begin() + static_cast<std::ptrdiff_t>((y - m_bandTop) * width);
+        std::uint32_t* row = surface.Pixels() + static_cast<std::ptrdiff_t>(y) * surface.Stride();
+        std::copy(kept + area.X1, kept + area.X2, row + area.X1);
+    }
+}
+
+std::span<const PixelPoint> FrameStore::PathTo(int leftAxle)
+{
+    const int last = std::max(leftAxle, CornerPathStart);
+    for (int j = CornerPathStart + static_cast<int>(m_path.size()); j <= last; ++j)
+        m_path.push_back(CornerPathPoint(m_geometry, j, m_baseline));
+    return std::span<const PixelPoint>(m_path).first(PathIndex(last) + 1);
+}
+
+FrameUpdate FrameStore::Draw(Surface& surface, const FrameInput& input)
+{
+    const Key key{input.CornerCount, input.SizeValue, surface.Width(), surface.Height()};
+    const Target target{surface.Pixels(), surface.Width(), surface.Height(), surface.Stride()};
+    const PixelRect whole{0, 0, surface.Width(), surface.Height()};
+    const bool targetIsWhite = !m_target.has_value();
+    const bool keepsFrame = m_keepsBand && m_target == target && m_key == key;
+    if (m_key != key)
+        Rebuild(key);
+
+    const CartPose pose = ComputeCartPose(m_geometry, input.CartX, m_baseline);
+    const PixelRect cart = CartBounds(pose);
+    const bool movedLeft = keepsFrame && pose.LeftAxle < m_leftAxle;
+    if (movedLeft) // a reset or a wrap-around: the path ends further left now
+        m_path.resize(std::min(m_path.size(), PathIndex(pose.LeftAxle) + 1));
+    const std::span<const PixelPoint> path = input.ShowCornerPath ? PathTo(pose.LeftAxle) : std::span<const PixelPoint>{};
+
+    // The frame is restored to road and hatch and drawn again inside `redrawn`; outside it the
+    // target already shows this frame.
+    PixelRect redrawn = whole;
+    PixelRect changed = whole;
+    surface.SetClip(whole);
+    if (!keepsFrame) {
+        if (!targetIsWhite)
+            surface.Fill(White);
+        DrawRoad(surface);
+    } else if (input.ShowCornerPath == m_showsPath && !movedLeft) {
+        // The cart moved right or stayed: what differs is under the old cart, the new one and
+        // the path's new segments (from the old end point, which they draw for the first time).
+        PixelRect area = Union(m_cart, cart);
+        if (!path.empty())
+            area = Union(area, BoundsOf(path.subspan(PathIndex(m_leftAxle))));
+        redrawn = changed = Intersection(area, whole);
+        RestoreBand(surface, redrawn);
+    } else {
+        // Outside the band only the road is ever drawn.
+        redrawn = {0, m_bandTop, surface.Width(), m_bandEnd};
+        RestoreBand(surface, redrawn);
+    }
+    surface.SetClip(redrawn);
+    DrawCart(surface, pose, path);
+    surface.SetClip(whole);
+
+    m_target = target;
+    m_leftAxle = pose.LeftAxle;
+    m_showsPath = input.ShowCornerPath;
+    m_cart = cart;
+    return {{pose.RightAxle, m_geometry.Wheelbase}, changed};
+}
+
 DrawnCart DrawFrame(Surface& surface, const FrameInput& input)
 {
-    const int baseline = Baseline(surface.Height());
-    const SceneGeometry geometry = ComputeSceneGeometry(input.CornerCount, input.SizeValue);
-
-    surface.SetPenColor(Blue);
-    DrawRoad(surface, geometry);
-
-    const CartPose pose = ComputeCartPose(geometry, input.CartX, baseline);
-    surface.SetBrushStyle(BrushStyle::Solid);
-    surface.SetBrushColor(BodyFill);
-    surface.Rectangle(pose.Body.X1, pose.Body.Y1, pose.Body.X2, pose.Body.Y2);
-
-    surface.SetBrushColor(WheelFill);
-    surface.SetPenColor(Red);
-    surface.Polygon(pose.LeftWheel.Points());
-    surface.Polygon(pose.RightWheel.Points());
-
-    if (input.ShowCornerPath)
-        DrawCornerPath(surface, geometry, pose.LeftAxle, baseline);
-
-    surface.SetBrushColor(Black);
-    for (const PixelRect& dot : {pose.LeftDot, pose.RightDot})
-        surface.Ellipse(dot.X1, dot.Y1, dot.X2, dot.Y2);
-
-    return {pose.RightAxle, geometry.Wheelbase};
+    FrameStore empty(FrameStore::Use::OneFrame);
+    return empty.Draw(surface, input).Cart;
 }
 
 } // namespace scene

@@ -3,7 +3,10 @@
 #include "CartPose.h"
 #include "SceneGeometry.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace scene {
 
@@ -27,7 +30,70 @@ struct DrawnCart {
     double Wheelbase = 0;
 };
 
-// Draws one whole frame onto a white surface.
+// A frame drawn, and the part of the target that may differ from the frame drawn before it.
+struct FrameUpdate {
+    DrawnCart Cart;
+    PixelRect Changed;
+};
+
+// What the redraw keeps from one frame to the next while the corner count, the size value and
+// the target's size stay the same: the road outline, a copy of the road and its hatch in the
+// rows that the cart and the corner path can cover, and the corner path points computed so
+// far. A frame drawn with it equals the frame drawn from nothing, pixel for pixel.
+//
+// Invariant: between two Draw calls nothing but the store writes into the pixels it drew into
+// last. Its first target must be white; a target other than the last one (other pixels, size
+// or stride) is cleared and drawn whole.
+class FrameStore {
+public:
+    // A store for a single frame saves the copy of the band that only later frames would use.
+    enum class Use { ManyFrames, OneFrame };
+    explicit FrameStore(Use use = Use::ManyFrames);
+
+    FrameUpdate Draw(Surface& surface, const FrameInput& input);
+
+private:
+    struct Key {
+        int CornerCount;
+        int SizeValue;
+        int Width;
+        int Height;
+        bool operator==(const Key&) const = default;
+    };
+    struct Target {
+        const std::uint32_t* Pixels;
+        int Width;
+        int Height;
+        int Stride;
+        bool operator==(const Target&) const = default;
+    };
+
+    void Rebuild(const Key& key);
+    void DrawRoad(Surface& surface);
+    void RestoreBand(Surface& surface, const PixelRect& area) const;
+    std::span<const PixelPoint> PathTo(int leftAxle);
+
+    bool m_keepsBand;
+    std::optional<Key> m_key;
+    SceneGeometry m_geometry;
+    int m_baseline = 0;
+    std::vector<PixelPoint> m_road;
+    // Rows m_bandTop..m_bandEnd-1 of the road and hatch alone; above and below them only the
+    // road is ever drawn.
+    int m_bandTop = 0;
+    int m_bandEnd = 0;
+    std::vector<std::uint32_t> m_band;
+    // Corner path points for the axle columns -100, -99, ...
+    std::vector<PixelPoint> m_path;
+
+    // The frame last drawn and where.
+    std::optional<Target> m_target;
+    std::int32_t m_leftAxle = 0;
+    bool m_showsPath = false;
+    PixelRect m_cart;
+};
+
+// Draws one whole frame onto a white surface: the kept path with an empty store.
 DrawnCart DrawFrame(Surface& surface, const FrameInput& input);
 
 } // namespace scene

@@ -10,8 +10,7 @@ namespace scene::raster {
 using Int128 = __int128;
 using UInt128 = unsigned __int128;
 
-// Division rounding toward minus / plus infinity (b != 0, either sign). Operands within
-// +-2^62, the usual case, take the much cheaper 64-bit division.
+// Operands within +-2^62, the usual case, take the much cheaper 64-bit division.
 constexpr bool Fits62(Int128 v)
 {
     return v > -(Int128{1} << 62) && v < (Int128{1} << 62);
@@ -23,6 +22,7 @@ constexpr Int128 TruncDiv(Int128 a, Int128 b)
     return (Fits62(a) && Fits62(b)) ? static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b) : a / b;
 }
 
+// Division rounding toward minus / plus infinity (b != 0, either sign).
 constexpr Int128 FloorDiv(Int128 a, Int128 b)
 {
     const Int128 q = TruncDiv(a, b);

@@ -3,6 +3,7 @@
 #include "Hyperbolic.h"
 #include "QuickEvaluation.h"
 
+#include <array>
 #include <cmath>
 
 // Precision: every expression below is evaluated in long double, in the order and grouping
@@ -79,9 +80,8 @@ double RoadHeight(const SceneGeometry& g, int column)
 PixelPoint RoadPoint(const SceneGeometry& g, int column, int baseline)
 {
     if (const auto reduced = detail::ReduceQuickly(g, column)) {
-        const double row = baseline - HeightAt<double>(g, reduced->Position);
-        if (!detail::NearHalf(row))
-            return {column, detail::NearestClearOfTie(row)};
+        if (const auto row = detail::PixelClearOfTie(baseline - HeightAt<double>(g, reduced->Position)))
+            return {column, *row};
     }
     return {column, Nearest(Extended(baseline) - RoadHeight(g, column))};
 }
@@ -109,6 +109,26 @@ double RollAngle(const SceneGeometry& g, double reducedPosition)
 
 WheelPolygon WheelCorners(const SceneGeometry& g, double rollAngle, double centreX, int baseline)
 {
+    // In double, by the angle sum of the roll angle and each corner's turn, while the centre is
+    // near enough for the double sum to keep the margin; exactly near a tie.
+    if (!(std::abs(centreX) <= detail::MaxQuickPosition))
+        return WheelCornersExtended(g, rollAngle, centreX, baseline);
+    const detail::CosSin roll{std::cos(rollAngle), std::sin(rollAngle)};
+    WheelPolygon wheel;
+    wheel.Count = g.CornerCount;
+    for (int k = 0; k < g.CornerCount; ++k) {
+        const detail::CosSin theta = detail::AngleSum(roll, detail::CornerTurn(g, k));
+        const auto x = detail::PixelClearOfTie(theta.Cos * g.WheelRadius + centreX);
+        const auto y = detail::PixelClearOfTie(theta.Sin * g.WheelRadius + (baseline - g.WheelRadius) - 1.0);
+        if (!x || !y)
+            return WheelCornersExtended(g, rollAngle, centreX, baseline);
+        wheel.Corners[k] = {*x, *y};
+    }
+    return wheel;
+}
+
+WheelPolygon WheelCornersExtended(const SceneGeometry& g, double rollAngle, double centreX, int baseline)
+{
     const Extended Rw = g.WheelRadius;
     WheelPolygon wheel;
     wheel.Count = g.CornerCount;
@@ -121,5 +141,27 @@ WheelPolygon WheelCorners(const SceneGeometry& g, double rollAngle, double centr
     }
     return wheel;
 }
+
+namespace detail {
+
+const CosSin& CornerTurn(const SceneGeometry& g, int m)
+{
+    using Table = std::array<std::array<CosSin, MaxCornerCount>, MaxCornerCount + 1>;
+    static const Table table = [] {
+        Table turns{};
+        for (int n = MinCornerCount; n <= MaxCornerCount; ++n) {
+            const SceneGeometry sample = ComputeSceneGeometry(n, MinSizeValue);
+            for (int k = 0; k < n; ++k) {
+                const Extended turn = sample.Phase - k * Extended(sample.CentralAngle);
+                turns[n][k] = {static_cast<double>(std::cos(turn)), static_cast<double>(std::sin(turn))};
+            }
+        }
+        return turns;
+    }();
+    const int n = g.CornerCount;
+    return table[n][((m % n) + n) % n];
+}
+
+} // namespace detail
 
 } // namespace scene

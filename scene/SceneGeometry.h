@@ -54,4 +54,8 @@ struct WheelPolygon {
 };
 WheelPolygon WheelCorners(const SceneGeometry& geometry, double rollAngle, double centreX, int baseline);
 
+// The same corners evaluated in extended precision throughout; WheelCorners gives the same
+// pixels, faster.
+WheelPolygon WheelCornersExtended(const SceneGeometry& geometry, double rollAngle, double centreX, int baseline);
+
 } // namespace scene

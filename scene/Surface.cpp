@@ -10,7 +10,7 @@
 
 // Coordinates are widened to 64 bits on entry, so that differences of 32-bit values cannot
 // overflow; products of differences, which need up to 66 bits, are formed in 128 bits
-// (RasterMath.h). Every shape is clipped to the image before any pixel is walked.
+// (RasterMath.h). Every shape is clipped to the clip rectangle before any pixel is walked.
 
 namespace scene {
 
@@ -28,17 +28,17 @@ struct Edge {
     std::int64_t endRow;
 };
 
-// The edge a-b over the rows [min(ya, yb), max(ya, yb)) that lie inside 0..height-1;
+// The edge a-b over the rows [min(ya, yb), max(ya, yb)) that lie inside top..end-1;
 // nothing when it is horizontal or crosses no such row. Its crossing with row y is
 // a.X + (y - a.Y) dx / dy, and a pixel x of the row lies right of it when x >= ceil(crossing).
-std::optional<Edge> MakeEdge(PixelPoint a, PixelPoint b, std::int64_t height)
+std::optional<Edge> MakeEdge(PixelPoint a, PixelPoint b, std::int64_t top, std::int64_t end)
 {
     if (a.Y == b.Y)
         return std::nullopt;
     if (a.Y > b.Y)
         std::swap(a, b);
-    const std::int64_t firstRow = std::max<std::int64_t>(a.Y, 0);
-    const std::int64_t endRow = std::min<std::int64_t>(b.Y, height);
+    const std::int64_t firstRow = std::max<std::int64_t>(a.Y, top);
+    const std::int64_t endRow = std::min<std::int64_t>(b.Y, end);
     if (firstRow >= endRow)
         return std::nullopt;
     const Int128 dx = Int128{b.X} - a.X;
@@ -185,7 +185,24 @@ Surface::Surface(std::uint32_t* pixels, int width, int height, int stride)
     , m_width(width)
     , m_height(height)
     , m_stride(stride)
+    , m_clipRight(width - 1)
+    , m_clipBottom(height - 1)
 {
+}
+
+void Surface::SetClip(const PixelRect& clip)
+{
+    m_clipLeft = std::max(clip.X1, 0);
+    m_clipTop = std::max(clip.Y1, 0);
+    m_clipRight = std::min(clip.X2, m_width) - 1;
+    m_clipBottom = std::min(clip.Y2, m_height) - 1;
+}
+
+void Surface::Fill(std::uint32_t bgr)
+{
+    const std::uint32_t pixel = PixelFromColor(bgr);
+    for (std::int64_t y = m_clipTop; y <= m_clipBottom && m_clipLeft <= m_clipRight; ++y)
+        std::fill(Row(y) + m_clipLeft, Row(y) + m_clipRight + 1, pixel);
 }
 
 void Surface::SetPenColor(std::uint32_t bgr)
@@ -217,18 +234,18 @@ void Surface::PenPixel(std::int64_t x, std::int64_t y)
 
 void Surface::PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
 {
-    x1 = std::max<std::int64_t>(x1, 0);
-    x2 = std::min<std::int64_t>(x2, m_width - 1);
-    if (y < 0 || y >= m_height || x1 > x2)
+    x1 = std::max<std::int64_t>(x1, m_clipLeft);
+    x2 = std::min<std::int64_t>(x2, m_clipRight);
+    if (y < m_clipTop || y > m_clipBottom || x1 > x2)
         return;
     std::fill_n(Row(y) + x1, x2 - x1 + 1, m_pen);
 }
 
 void Surface::BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
 {
-    x1 = std::max<std::int64_t>(x1, 0);
-    x2 = std::min<std::int64_t>(x2, m_width - 1);
-    if (y < 0 || y >= m_height || x1 > x2)
+    x1 = std::max<std::int64_t>(x1, m_clipLeft);
+    x2 = std::min<std::int64_t>(x2, m_clipRight);
+    if (y < m_clipTop || y > m_clipBottom || x1 > x2)
         return;
     std::uint32_t* row = Row(y);
     if (m_brushStyle == BrushStyle::Solid) {
@@ -263,22 +280,34 @@ void Surface::DrawLine(PixelPoint from, PixelPoint to)
     const std::int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
     if (n == 0)
         return;
+    if (n == 1) {
+        // Pixel 0 of every line is its start point; most segments of the road and the corner
+        // path have no other.
+        if (from.X >= m_clipLeft && from.X <= m_clipRight && from.Y >= m_clipTop && from.Y <= m_clipBottom)
+            PenPixel(from.X, from.Y);
+        return;
+    }
     const std::int64_t major0 = xMajor ? from.X : from.Y;
     const std::int64_t step = (xMajor ? dx : dy) > 0 ? 1 : -1;
-    const std::int64_t majorSize = xMajor ? m_width : m_height;
+    const std::int64_t majorLow = xMajor ? m_clipLeft : m_clipTop;
+    const std::int64_t majorHigh = xMajor ? m_clipRight : m_clipBottom;
     const std::int64_t minor0 = xMajor ? from.Y : from.X;
     const std::int64_t d = xMajor ? dy : dx;
-    const std::int64_t minorSize = xMajor ? m_height : m_width;
+    const std::int64_t minorLow = xMajor ? m_clipTop : m_clipLeft;
+    const std::int64_t minorHigh = xMajor ? m_clipBottom : m_clipRight;
 
-    // Clip first: the pixels inside the image are one range of i.
-    std::int64_t first = std::max<std::int64_t>(0, step > 0 ? -major0 : major0 - (majorSize - 1));
-    std::int64_t last = std::min<std::int64_t>(n - 1, step > 0 ? majorSize - 1 - major0 : major0);
+    // Clip first: the pixels inside the clip are one range of i.
+    std::int64_t first = std::max<std::int64_t>(0, step > 0 ? majorLow - major0 : major0 - majorHigh);
+    std::int64_t last = std::min<std::int64_t>(n - 1, step > 0 ? majorHigh - major0 : major0 - majorLow);
     if (first > last)
         return;
+    const std::int64_t minorEnd = minor0 + d;
+    if (std::max(minor0, minorEnd) < minorLow || std::min(minor0, minorEnd) > minorHigh)
+        return; // both ends on one side of the clip: so is every pixel between
     const raster::CeilOfLinear offset = raster::LineMinorOffset(d, n);
-    if (minor0 < 0 || minor0 >= minorSize || minor0 + d < 0 || minor0 + d >= minorSize) {
+    if (minor0 < minorLow || minor0 > minorHigh || minorEnd < minorLow || minorEnd > minorHigh) {
         // (Otherwise both ends' minor coordinates are inside, and so are all between.)
-        const raster::IndexRange minorInside = offset.Within(-minor0, minorSize - 1 - minor0);
+        const raster::IndexRange minorInside = offset.Within(minorLow - minor0, minorHigh - minor0);
         first = std::max(first, minorInside.First);
         last = std::min(last, minorInside.Last);
         if (first > last)
@@ -305,7 +334,7 @@ void Surface::FillPolygon(std::span<const PixelPoint> points)
     std::vector<Edge> edges;
     edges.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        if (const auto edge = MakeEdge(points[i], points[(i + 1) % points.size()], m_height))
+        if (const auto edge = MakeEdge(points[i], points[(i + 1) % points.size()], m_clipTop, m_clipBottom + 1))
             edges.push_back(*edge);
     }
     std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.firstRow < r.firstRow; });
@@ -349,8 +378,8 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     const std::int64_t bottom = std::int64_t{std::max(y1, y2)} - 1;
     if (left > right || top > bottom || (left == right && top == bottom))
         return;
-    const std::int64_t lastRow = std::min<std::int64_t>(bottom, m_height - 1);
-    for (std::int64_t y = std::max<std::int64_t>(top, 0); y <= lastRow; ++y) {
+    const std::int64_t lastRow = std::min<std::int64_t>(bottom, m_clipBottom);
+    for (std::int64_t y = std::max<std::int64_t>(top, m_clipTop); y <= lastRow; ++y) {
         if (y == top || y == bottom) {
             PenSpan(y, left, right);
             continue;
@@ -371,14 +400,14 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     const std::int64_t top = std::min(y1, y2);
     const std::int64_t width = std::int64_t{std::max(x1, x2)} - left;
     const std::int64_t height = std::int64_t{std::max(y1, y2)} - top;
-    if (width < 2 || height < 2 || left >= m_width || left + width <= 0)
+    if (width < 2 || height < 2 || left > m_clipRight || left + width <= m_clipLeft)
         return;
     const std::int64_t a = width - 1;
     const std::int64_t b = height - 1;
     const EllipseQuadrant quadrant(a, b);
     // Doubled offset X from the centre is column left + (a + X) / 2; likewise for rows.
-    const std::int64_t lastRow = std::min<std::int64_t>(top + b, m_height - 1);
-    for (std::int64_t y = std::max<std::int64_t>(top, 0); y <= lastRow; ++y) {
+    const std::int64_t lastRow = std::min<std::int64_t>(top + b, m_clipBottom);
+    for (std::int64_t y = std::max<std::int64_t>(top, m_clipTop); y <= lastRow; ++y) {
         const auto [lo, hi] = quadrant.Row(std::abs(2 * (y - top) - b));
         BrushSpan(y, left + (a - lo) / 2 + 1, left + (a + lo) / 2 - 1);
         PenSpan(y, left + (a - hi) / 2, left + (a - lo) / 2);

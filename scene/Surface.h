@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Colors.h"
 #include "PixelPoint.h"
 
 #include <cstdint>
@@ -13,12 +14,11 @@ constexpr std::uint32_t PixelFromColor(std::uint32_t bgr)
     return 0xFF000000u | ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
 }
 
-inline constexpr std::uint32_t White = 0xFFFFFF;
-
 enum class BrushStyle { Solid, ForwardDiagonal };
 
 // Raster drawing with a 1-pixel pen and a solid or hatched brush into a caller's pixel
-// buffer. Every primitive clips to the image without error, whatever its coordinates.
+// buffer. Every primitive clips to the clip rectangle (the whole image unless set) without
+// error, whatever its coordinates; clipping removes pixels, it never moves them.
 class Surface {
 public:
     // `stride` is the distance between rows, in pixels.
@@ -26,10 +26,20 @@ public:
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    // The pixel buffer and its row distance in pixels, for copying whole areas.
+    std::uint32_t* Pixels() const { return m_pixels; }
+    int Stride() const { return m_stride; }
 
     void SetPenColor(std::uint32_t bgr);
     void SetBrushColor(std::uint32_t bgr);
     void SetBrushStyle(BrushStyle style);
+
+    // Columns X1..X2-1 and rows Y1..Y2-1, cut to the image.
+    void SetClip(const PixelRect& clip);
+    PixelRect Clip() const { return {m_clipLeft, m_clipTop, m_clipRight + 1, m_clipBottom + 1}; }
+
+    // The clip rectangle filled with one colour, pen and brush aside.
+    void Fill(std::uint32_t bgr);
 
     void Polygon(std::span<const PixelPoint> points);
     void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
@@ -39,7 +49,7 @@ public:
 
 private:
     // Every pixel the primitives write goes through these three; spans are inclusive and
-    // clipped here, PenPixel takes a pixel already known to be inside.
+    // clipped here, PenPixel takes a pixel already known to be inside the clip.
     void PenPixel(std::int64_t x, std::int64_t y);
     void PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
     void BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
@@ -52,6 +62,11 @@ private:
     int m_width;
     int m_height;
     int m_stride;
+    // The clip rectangle, inclusive.
+    std::int32_t m_clipLeft = 0;
+    std::int32_t m_clipTop = 0;
+    std::int32_t m_clipRight;
+    std::int32_t m_clipBottom;
     std::uint32_t m_pen = PixelFromColor(0);
     std::uint32_t m_brush = PixelFromColor(White);
     BrushStyle m_brushStyle = BrushStyle::Solid;

@@ -1,6 +1,7 @@
 // The traced corner path, against hand-checked figures.
 
 #include "CornerPath.h"
+#include "PixelPrinting.h"
 #include "Surface.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace scene {
-
-// For failure messages; static, so that other test files may have their own.
-static std::ostream& operator<<(std::ostream& os, const PixelPoint& p) { return os << '(' << p.X << ", " << p.Y << ')'; }
 
 namespace {
 
@@ -74,7 +72,7 @@ TEST(CornerPath, DrawsARedOpenLineThroughThePoints)
         std::vector<std::uint32_t> expected = drawn;
         Surface surface(drawn.data(), Width, Height, Width);
         surface.SetPenColor(0xFF0000);
-        DrawCornerPath(surface, g, last, Baseline);
+        DrawCornerPath(surface, CornerPathPoints(g, last, Baseline));
 
         Surface reference(expected.data(), Width, Height, Width);
         reference.SetPenColor(0x0000FF);
@@ -109,21 +107,6 @@ TEST_P(CornerPathContinuity, ConsecutivePointsDifferByAtMost3InXAnd2InY)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, CornerPathContinuity, testing::Range(3, 17));
-
-// The fast evaluation in double must give exactly the pixels of extended precision.
-class CornerPathPrecision : public testing::TestWithParam<int> {};
-
-TEST_P(CornerPathPrecision, DoubleEvaluationGivesTheExtendedPixels)
-{
-    const int n = GetParam();
-    for (int s = 10; s <= 60; ++s) {
-        const SceneGeometry g = ComputeSceneGeometry(n, s);
-        for (int j = -100; j <= 1100; ++j)
-            ASSERT_EQ(CornerPathPoint(g, j, Baseline), CornerPathPointExtended(g, j, Baseline)) << "s=" << s << " j=" << j;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(All, CornerPathPrecision, testing::Range(3, 17));
 
 } // namespace
 } // namespace scene

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -29,9 +32,9 @@ struct DrawnFrame {
     double CartXAfter = 0;
 };
 
-DrawnFrame Draw(const scene::FrameInput& input)
+DrawnFrame Draw(const scene::FrameInput& input, int width = Width, int height = Height)
 {
-    DrawnFrame frame;
+    DrawnFrame frame{scene::Image(width, height)};
     scene::Surface surface = frame.Image.MakeSurface();
     frame.CartXAfter = animation::Redraw(surface, input);
     return frame;
@@ -201,6 +204,140 @@ TEST(ExtremeSizes, WideFrameHasTheWholeRoad)
     const scene::SceneGeometry geometry = scene::ComputeSceneGeometry(4, 25);
     for (int x = 1700; x < WideWidth; ++x)
         ASSERT_EQ(image.Pixel(x, scene::RoadPoint(geometry, x, Baseline).Y), Blue) << x;
+}
+
+// ---- Frames drawn over the frame before -------------------------------------------------------
+
+// Where two images first differ, or nothing when they are equal.
+testing::AssertionResult SamePixels(const scene::Image& actual, const scene::Image& expected)
+{
+    for (int y = 0; y < expected.Height(); ++y)
+        for (int x = 0; x < expected.Width(); ++x)
+            if (actual.Pixel(x, y) != expected.Pixel(x, y))
+                return testing::AssertionFailure() << "first difference at (" << x << ", " << y << ")";
+    return testing::AssertionSuccess();
+}
+
+void CopyRect(const scene::Image& from, scene::Image& to, const scene::PixelRect& r)
+{
+    for (int y = r.Y1; y < r.Y2; ++y)
+        std::copy(from.Bits() + y * from.Width() + r.X1, from.Bits() + y * from.Width() + r.X2, to.Bits() + y * to.Width() + r.X1);
+}
+
+enum class Change {
+    Tick,          // the cart moves by the speed
+    Speed,         // pixels per tick
+    Corners,       // corner count
+    Size,          // size value
+    Path,          // the corner path on (1) or off (0)
+    Reset,         // the cart back at the start
+    Place,         // the cart put at a position, as many ticks would
+    DeviceWidth,   // the drawing area at another pixel ratio: a new white target, 1006 x 497 times the ratio
+    ForeignTarget, // the store handed pixels it did not draw (same size, all black)
+};
+
+struct Step {
+    Change What;
+    double Value = 0;
+    int Times = 1;
+};
+
+std::string Describe(std::size_t index, int repeat, const scene::FrameInput& input, int width)
+{
+    std::ostringstream text;
+    text << "step " << index << " repeat " << repeat << ": n=" << input.CornerCount << " s=" << input.SizeValue
+         << " CartX=" << input.CartX << " path=" << input.ShowCornerPath << " width=" << width;
+    return text.str();
+}
+
+// The running program, step by step: every frame drawn through the store equals the frame
+// drawn from nothing, the wrap-around included, and a window that receives only the changed
+// rectangle of each frame shows it too.
+TEST(KeptFrames, EqualFramesDrawnFromNothingAndShowOnlyWhatChanged)
+{
+    const Step steps[] = {
+        {Change::Tick, 0, 10},
+        {Change::Path, 1},
+        {Change::Tick, 0, 20},
+        {Change::Corners, 16},
+        {Change::Tick, 0, 10},
+        {Change::Size, 10},
+        {Change::Speed, 0.1},
+        {Change::Tick, 0, 12}, // moves within one axle column too
+        {Change::Speed, 5.0},
+        {Change::DeviceWidth, 1.5},
+        {Change::Tick, 0, 10},
+        {Change::Reset},
+        {Change::Tick, 0, 3},
+        {Change::Place, 1540.0},
+        {Change::Tick, 0, 20}, // past the wrap-around and on from the left edge
+        {Change::Path, 0},
+        {Change::Tick, 0, 3},
+        {Change::DeviceWidth, 2.0},
+        {Change::Corners, 3},
+        {Change::Size, 60},
+        {Change::Path, 1},
+        {Change::Tick, 0, 5},
+        {Change::ForeignTarget},
+        {Change::Tick, 0, 3},
+        {Change::DeviceWidth, 1.0},
+        {Change::Place, 1050.0},
+        {Change::Tick, 0, 10}, // n = 3, s = 60: the left wheel still shows as the cart wraps
+        {Change::Place, -100.0},
+        {Change::Tick, 0, 30}, // the path starting at -100
+        {Change::Corners, 7},
+        {Change::Tick, 0, 3},
+        {Change::Size, 33},
+        {Change::Reset},
+        {Change::Tick, 0, 3},
+    };
+
+    scene::FrameInput input{.CornerCount = 4, .SizeValue = 25, .CartX = animation::StartPosition, .ShowCornerPath = false};
+    double speed = 5.0;
+    int width = Width;
+    int height = Height;
+    auto target = std::make_unique<scene::Image>(width, height);
+    auto window = std::make_unique<scene::Image>(width, height);
+    scene::FrameStore store;
+    const auto redrawAndCompare = [&](const std::string& where) {
+        scene::Surface surface = target->MakeSurface();
+        const animation::Redrawn kept = animation::Redraw(surface, input, store);
+        const DrawnFrame expected = Draw(input, width, height);
+        ASSERT_EQ(kept.CartX, expected.CartXAfter) << where;
+        ASSERT_TRUE(SamePixels(*target, expected.Image)) << where;
+        CopyRect(*target, *window, kept.Changed);
+        ASSERT_TRUE(SamePixels(*window, expected.Image)) << where << " (the window)";
+        input.CartX = kept.CartX;
+    };
+
+    redrawAndCompare("first frame");
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        for (int repeat = 0; repeat < step.Times; ++repeat) {
+            switch (step.What) {
+            case Change::Tick: input.CartX = animation::Tick(input.CartX, speed); break;
+            case Change::Speed: speed = step.Value; break;
+            case Change::Corners: input.CornerCount = static_cast<int>(step.Value); break;
+            case Change::Size: input.SizeValue = static_cast<int>(step.Value); break;
+            case Change::Path: input.ShowCornerPath = step.Value != 0; break;
+            case Change::Reset: input.CartX = animation::StartPosition; break;
+            case Change::Place: input.CartX = step.Value; break;
+            case Change::DeviceWidth:
+                width = static_cast<int>(std::ceil(Width * step.Value));
+                height = static_cast<int>(std::ceil(Height * step.Value));
+                target = std::make_unique<scene::Image>(width, height);
+                window = std::make_unique<scene::Image>(width, height);
+                break;
+            case Change::ForeignTarget:
+                target = std::make_unique<scene::Image>(width, height);
+                std::fill_n(target->Bits(), static_cast<std::size_t>(width) * height, scene::PixelFromColor(0));
+                break;
+            }
+            redrawAndCompare(Describe(i, repeat, input, width));
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
+    }
 }
 
 } // namespace

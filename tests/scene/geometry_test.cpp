@@ -2,6 +2,7 @@
 // axle dots), against hand-checked figures.
 
 #include "CartPose.h"
+#include "PixelPrinting.h"
 #include "SceneGeometry.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace scene {
-
-// For failure messages; static, so that other test files may have their own.
-static std::ostream& operator<<(std::ostream& os, const PixelPoint& p) { return os << '(' << p.X << ", " << p.Y << ')'; }
-static std::ostream& operator<<(std::ostream& os, const PixelRect& r)
-{
-    return os << '(' << r.X1 << ", " << r.Y1 << ", " << r.X2 << ", " << r.Y2 << ')';
-}
 
 namespace {
 
@@ -288,30 +282,6 @@ INSTANTIATE_TEST_SUITE_P(KnownFigures, CartBoxes, testing::Values(
     // the body's left edge xa - 37.5 is a tie, rounded to the even neighbour either way.
     BoxRow{3, 25, 80.0, {42, 312, 315, 372}, {76, 339, 85, 348}, {274, 339, 283, 348}},
     BoxRow{3, 25, 81.0, {44, 312, 316, 372}, {77, 339, 86, 348}, {275, 339, 284, 348}}));
-
-} // namespace
-} // namespace scene
-
-namespace scene {
-namespace {
-
-// RoadPoint evaluates in double where no tie is near; it must give exactly the rows of the
-// height in extended precision, rounded from the extended difference.
-class RoadPrecision : public testing::TestWithParam<int> {};
-
-TEST_P(RoadPrecision, DoubleEvaluationGivesTheExtendedRows)
-{
-    const int n = GetParam();
-    for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
-        const SceneGeometry g = ComputeSceneGeometry(n, s);
-        for (int column = -1; column <= 1100; ++column) {
-            const std::int32_t extendedRow = Nearest(417.0L - RoadHeight(g, column));
-            ASSERT_EQ(RoadPoint(g, column, 417).Y, extendedRow) << "s=" << s << " column=" << column;
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(All, RoadPrecision, testing::Range(MinCornerCount, MaxCornerCount + 1));
 
 } // namespace
 } // namespace scene

@@ -773,22 +773,99 @@ TEST(Brush, HatchFillsEllipsesToo)
 
 // Shapes that reach the 32-bit limits cost only what lies inside the image: thousands of
 // them finish at once (walking them would take hours).
-TEST(Clipping, HugeShapesCostOnlyTheirVisiblePart)
+// What Rectangle(x1, y1, x2, y2) must leave on a white w x h image.
+Grid ReferenceRectangle(PixelPoint a, PixelPoint b, int w, int h, BrushStyle style)
 {
-    Image image(64, 64);
-    Surface s = image.MakeSurface();
-    s.SetBrushStyle(BrushStyle::ForwardDiagonal);
+    Grid grid(h, std::string(w, '.'));
+    const std::int64_t left = std::min(a.X, b.X), right = std::int64_t{std::max(a.X, b.X)} - 1;
+    const std::int64_t top = std::min(a.Y, b.Y), bottom = std::int64_t{std::max(a.Y, b.Y)} - 1;
+    if (left == right && top == bottom)
+        return grid;
+    for (std::int64_t y = std::max<std::int64_t>(top, 0); y <= std::min<std::int64_t>(bottom, h - 1); ++y)
+        for (std::int64_t x = std::max<std::int64_t>(left, 0); x <= std::min<std::int64_t>(right, w - 1); ++x) {
+            if (x == left || x == right || y == top || y == bottom)
+                grid[y][x] = 'P';
+            else if (style == BrushStyle::Solid || (((x - y) % 8) + 8) % 8 == 0)
+                grid[y][x] = 'F';
+        }
+    return grid;
+}
+
+// Shapes with coordinates anywhere in 32 bits cost only their visible part and draw there
+// exactly what their rules give: lines and outlines by the line rule evaluated column by column
+// in 128 bits. Lines run through a pixel of the image, so most of them show.
+TEST(Clipping, HugeShapesDrawTheirVisiblePartByTheRules)
+{
+    constexpr int Size = 64;
     std::mt19937 random(1);
     std::uniform_int_distribution<std::int32_t> any(Min32, Max32);
+    std::uniform_int_distribution<std::int32_t> inside(0, Size - 1);
+    const auto anywhere = [&] { return PixelPoint{any(random), any(random)}; };
+    // The far point's mirror image through a pixel of the image, where it fits 32 bits.
+    const auto mirrored = [&](PixelPoint far) {
+        const PixelPoint centre{inside(random), inside(random)};
+        const std::int64_t x = 2 * std::int64_t{centre.X} - far.X, y = 2 * std::int64_t{centre.Y} - far.Y;
+        if (x < Min32 || x > Max32 || y < Min32 || y > Max32)
+            return centre;
+        return PixelPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+    };
     for (int k = 0; k < 2000; ++k) {
-        s.MoveTo(any(random), any(random));
-        s.LineTo(any(random), any(random));
-        s.Rectangle(any(random), any(random), any(random), any(random));
-        s.Ellipse(any(random), any(random), any(random), any(random));
-        const PixelPoint points[] = {{any(random), any(random)}, {any(random), any(random)}, {any(random), any(random)}, {any(random), any(random)}};
-        s.Polygon(points);
+        const PixelPoint from = anywhere();
+        ASSERT_TRUE(DrawsLikeTheReference(from, mirrored(from), Size, Size)) << "case " << k;
+
+        const BrushStyle style = k % 2 ? BrushStyle::ForwardDiagonal : BrushStyle::Solid;
+        const PixelPoint corner = anywhere();
+        const std::vector<PixelPoint> polygon{corner, anywhere(), mirrored(corner), anywhere()};
+        ASSERT_EQ(ToGrid(Render(Size, Size, [&](Surface& s) { s.Polygon(polygon); }, style)),
+                  ReferencePolygon(polygon, Size, Size, style))
+            << "case " << k;
+
+        const PixelPoint a = anywhere(), b = anywhere();
+        ASSERT_EQ(ToGrid(Render(Size, Size, [&](Surface& s) { s.Rectangle(a.X, a.Y, b.X, b.Y); }, style)),
+                  ReferenceRectangle(a, b, Size, Size, style))
+            << "case " << k;
+
+        // Huge boxes have their tables in Ellipse.HugeBoxesUpToThe32BitLimits; here they must
+        // only be quick.
+        Render(Size, Size, [&](Surface& s) { s.Ellipse(any(random), any(random), any(random), any(random)); }, style);
     }
-    SUCCEED();
+}
+
+// A clip rectangle removes the pixels outside it and leaves the ones inside as they are
+// drawn without it, whatever part of the image it covers.
+TEST(Clipping, ClipRectangleKeepsExactlyThePixelsInside)
+{
+    constexpr int W = 31, H = 27;
+    const PixelRect clips[] = {{5, 4, 20, 17}, {-10, -10, 8, 40}, {12, 0, 31, 9}, {30, 26, 100, 100},
+                               {0, 13, W, 14}, {7, 7, 7, 20}, {9, 9, 3, 3}};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(-15, 45);
+    std::uniform_int_distribution<int> kind(0, 3);
+    for (int k = 0; k < 400; ++k) {
+        std::vector<PixelPoint> points(5);
+        for (auto& p : points)
+            p = {coordinate(random), coordinate(random)};
+        const int shape = kind(random);
+        const Draw draw = [&](Surface& s) {
+            switch (shape) {
+            case 0: s.MoveTo(points[0].X, points[0].Y); s.LineTo(points[1].X, points[1].Y); break;
+            case 1: s.Polygon(points); break;
+            case 2: s.Rectangle(points[0].X, points[0].Y, points[1].X, points[1].Y); break;
+            default: s.Ellipse(points[0].X, points[0].Y, points[1].X, points[1].Y); break;
+            }
+        };
+        const BrushStyle style = k % 2 ? BrushStyle::ForwardDiagonal : BrushStyle::Solid;
+        const Grid unclipped = ToGrid(Render(W, H, draw, style));
+        for (const PixelRect& clip : clips) {
+            Grid expected = unclipped;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if (x < clip.X1 || x >= clip.X2 || y < clip.Y1 || y >= clip.Y2)
+                        expected[y][x] = '.';
+            const Grid clipped = ToGrid(Render(W, H, [&](Surface& s) { s.SetClip(clip); draw(s); }, style));
+            ASSERT_EQ(clipped, expected) << "case " << k << " clip " << clip.X1 << "," << clip.Y1 << "," << clip.X2 << "," << clip.Y2;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+// How pixel points and boxes read in test failure messages.
+
+#include "PixelPoint.h"
+
+#include <ostream>
+
+namespace scene {
+
+inline std::ostream& operator<<(std::ostream& os, const PixelPoint& p)
+{
+    return os << '(' << p.X << ", " << p.Y << ')';
+}
+
+inline std::ostream& operator<<(std::ostream& os, const PixelRect& r)
+{
+    return os << '(' << r.X1 << ", " << r.Y1 << ", " << r.X2 << ", " << r.Y2 << ')';
+}
+
+} // namespace scene

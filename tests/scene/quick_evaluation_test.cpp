@@ -1,0 +1,112 @@
+// Road rows, corner path points and wheel corners are evaluated in double, with an exact
+// fallback near ties and arc ends; they must give exactly the pixels of the extended,
+// step-by-step evaluation, for every corner count and size value, at positions sampled over
+// the whole range the quick form serves and at baselines from the lowest drawing area to the
+// highest.
+
+#include "CornerPath.h"
+#include "PixelPrinting.h"
+#include "QuickEvaluation.h"
+#include "SceneGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace scene {
+namespace {
+
+using detail::MaxQuickPosition;
+
+// Drawing areas 1 to 16384 pixels high; both parities, since a tie goes to the even row.
+constexpr int Baselines[] = {-79, -78, 0, 417, 4097, 10000, 16303, 16304};
+
+struct Sample {
+    int Position;
+    int Baseline;
+};
+
+// Every position from `first` to 1100, where the window's frames are; a few on either side of
+// arc ends spread over the range (the reduction's rounding grows with the position, so each
+// one is a fresh chance for the quick and the step-by-step reduction to disagree); a stride
+// across the middle; and the last positions the quick form takes, then the first it leaves
+// to the exact one. Each gets the next baseline in turn.
+std::vector<Sample> Samples(const SceneGeometry& g, int first)
+{
+    std::vector<int> positions;
+    for (int p = first; p <= 1100; ++p)
+        positions.push_back(p);
+    const double period = 2.0 * g.HalfArcWidth;
+    const double lastArc = std::floor((MaxQuickPosition - g.HalfArcWidth) / period);
+    std::vector<double> arcs;
+    for (double arc = std::floor(1100 / period); arc < lastArc; arc = std::floor(arc * 1.25) + 1)
+        arcs.push_back(arc);
+    arcs.push_back(lastArc);
+    for (double arc : arcs) {
+        const int end = static_cast<int>(std::floor((2 * arc + 1) * g.HalfArcWidth));
+        for (int p = end - 1; p <= end + 2; ++p)
+            positions.push_back(p);
+    }
+    for (int p = 1103; p < MaxQuickPosition - 32; p += 8191)
+        positions.push_back(p);
+    for (int p = MaxQuickPosition - 31; p <= MaxQuickPosition + 2; ++p)
+        positions.push_back(p);
+
+    std::vector<Sample> samples;
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        samples.push_back({positions[i], Baselines[(i + static_cast<std::size_t>(g.SizeValue)) % std::size(Baselines)]});
+    return samples;
+}
+
+class QuickEvaluation : public testing::TestWithParam<int> {};
+
+TEST_P(QuickEvaluation, RoadRowsAreTheExtendedRows)
+{
+    for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
+        const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
+        for (const Sample& sample : Samples(g, -1)) {
+            const std::int32_t extendedRow = Nearest(static_cast<long double>(sample.Baseline) - RoadHeight(g, sample.Position));
+            ASSERT_EQ(RoadPoint(g, sample.Position, sample.Baseline).Y, extendedRow)
+                << "s=" << s << " column=" << sample.Position << " baseline=" << sample.Baseline;
+        }
+    }
+}
+
+TEST_P(QuickEvaluation, CornerPathPointsAreTheExtendedPoints)
+{
+    for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
+        const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
+        for (const Sample& sample : Samples(g, CornerPathStart)) {
+            ASSERT_EQ(CornerPathPoint(g, sample.Position, sample.Baseline), CornerPathPointExtended(g, sample.Position, sample.Baseline))
+                << "s=" << s << " j=" << sample.Position << " baseline=" << sample.Baseline;
+        }
+    }
+}
+
+// The wheels take the roll angle as given and reduce nothing, so what matters is the roll
+// angle, at every axle column of one arc, and the centre: whole and fractional (the cart is
+// put back to a fractional position), near 0 and up to the end of the quick form and past it.
+TEST_P(QuickEvaluation, WheelCornersAreTheExtendedCorners)
+{
+    constexpr double Fractions[] = {0.0, 0.5, 0.25, 0.75};
+    const auto corners = [](const WheelPolygon& wheel) { return std::vector<PixelPoint>(wheel.Points().begin(), wheel.Points().end()); };
+    for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
+        const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
+        const int arcEnd = static_cast<int>(std::ceil(g.HalfArcWidth));
+        for (int p = -arcEnd; p <= arcEnd; ++p) {
+            const double roll = RollAngle(g, ReducePosition(g, p).Position);
+            const auto i = static_cast<std::size_t>(p + arcEnd);
+            const int baseline = Baselines[(i + static_cast<std::size_t>(s)) % std::size(Baselines)];
+            for (double centre : {p + Fractions[i % 4], MaxQuickPosition - 2 + p + Fractions[(i + 1) % 4]}) {
+                ASSERT_EQ(corners(WheelCorners(g, roll, centre, baseline)), corners(WheelCornersExtended(g, roll, centre, baseline)))
+                    << "s=" << s << " position=" << p << " centre=" << centre << " baseline=" << baseline;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCornerCount, QuickEvaluation, testing::Range(MinCornerCount, MaxCornerCount + 1));
+
+} // namespace
+} // namespace scene
