@@ -75,36 +75,33 @@ bool SpanEqual(const std::uint32_t* was, const std::uint32_t* is, int from, int 
     return from >= to || std::memcmp(was + from, is + from, static_cast<std::size_t>(to - from) * sizeof(*is)) == 0;
 }
 
-bool RowsEqual(const scene::Image& a, const scene::Image& b, int y)
+// The smallest area inside `within` holding every pixel in which the two frames differ; none
+// when they are equal there.
+std::optional<Area> ChangedArea(const scene::Image& before, const scene::Image& after, const scene::PixelRect& within)
 {
-    return SpanEqual(Row(a, y), Row(b, y), 0, a.Width());
-}
-
-// The smallest area holding every pixel in which the two frames differ; none when equal.
-std::optional<Area> ChangedArea(const scene::Image& before, const scene::Image& after)
-{
-    int top = 0;
-    while (top < after.Height() && RowsEqual(before, after, top))
+    const auto rowEqual = [&](int y) { return SpanEqual(Row(before, y), Row(after, y), within.X1, within.X2); };
+    int top = within.Y1;
+    while (top < within.Y2 && rowEqual(top))
         ++top;
-    if (top == after.Height())
+    if (top >= within.Y2)
         return std::nullopt;
-    int bottom = after.Height() - 1;
-    while (RowsEqual(before, after, bottom))
+    int bottom = within.Y2 - 1;
+    while (rowEqual(bottom))
         --bottom;
 
-    Area area{after.Width(), top, -1, bottom};
+    Area area{within.X2, top, within.X1 - 1, bottom};
     for (int y = top; y <= bottom; ++y) {
         const std::uint32_t* was = Row(before, y);
         const std::uint32_t* is = Row(after, y);
         // Only columns outside the area found so far can widen it.
-        if (!SpanEqual(was, is, 0, area.Left)) {
-            int left = 0;
+        if (!SpanEqual(was, is, within.X1, area.Left)) {
+            int left = within.X1;
             while (was[left] == is[left])
                 ++left;
             area.Left = left;
         }
-        if (!SpanEqual(was, is, area.Right + 1, after.Width())) {
-            int right = after.Width() - 1;
+        if (!SpanEqual(was, is, area.Right + 1, within.X2)) {
+            int right = within.X2 - 1;
             while (was[right] == is[right])
                 --right;
             area.Right = right;
@@ -113,38 +110,57 @@ std::optional<Area> ChangedArea(const scene::Image& before, const scene::Image& 
     return area;
 }
 
-// Draws each file frame onto a white image and writes what changed since the frame before.
+// Draws every file frame through one store into one kept image, and writes what changed
+// since the frame before.
+//
+// Invariant: m_shown holds the file frame written last. The store's changed rectangle bounds
+// where m_drawn differs from it, since the store drew nothing in between; only that rectangle
+// is searched, and only it is copied over once written.
 class FileFrames {
 public:
     FileFrames(int width, int height, gif::ByteSink sink)
         : m_gif(width, height, Palette, std::move(sink))
         , m_shown(width, height)
         , m_drawn(width, height)
+        , m_surface(m_drawn.MakeSurface())
     {
     }
 
-    scene::Surface Blank()
+    // Draws the frame for input.CartX, writes it and returns where the next tick starts from.
+    double Add(const scene::FrameInput& input)
     {
-        std::fill_n(m_drawn.Bits(), static_cast<std::size_t>(m_drawn.Width()) * m_drawn.Height(), WhitePixel);
-        return m_drawn.MakeSurface();
-    }
-
-    // Writes the frame drawn since Blank().
-    void Add()
-    {
-        const std::optional<Area> changed
-            = m_first ? Area{0, 0, m_drawn.Width() - 1, m_drawn.Height() - 1} : ChangedArea(m_shown, m_drawn);
-        if (changed)
-            AddArea(*changed);
+        const animation::Redrawn redrawn = animation::Redraw(m_surface, input, m_store);
+        const scene::PixelRect changed = Clipped(redrawn.Changed);
+        const std::optional<Area> area = m_first
+            ? Area{0, 0, m_drawn.Width() - 1, m_drawn.Height() - 1}
+            : ChangedArea(m_shown, m_drawn, changed);
+        if (area)
+            AddArea(*area);
         else
             AddUnchanged();
         m_first = false;
-        std::swap(m_shown, m_drawn);
+        Keep(changed);
+        return redrawn.CartX;
     }
 
     void Finish() { m_gif.Finish(); }
 
 private:
+    scene::PixelRect Clipped(const scene::PixelRect& rect) const
+    {
+        if (m_first)
+            return {0, 0, m_drawn.Width(), m_drawn.Height()};
+        return {std::max(rect.X1, 0), std::max(rect.Y1, 0), std::min(rect.X2, m_drawn.Width()),
+                std::min(rect.Y2, m_drawn.Height())};
+    }
+
+    void Keep(const scene::PixelRect& changed)
+    {
+        for (int y = changed.Y1; y < changed.Y2 && changed.X1 < changed.X2; ++y)
+            std::copy(Row(m_drawn, y) + changed.X1, Row(m_drawn, y) + changed.X2,
+                      m_shown.Bits() + static_cast<std::size_t>(y) * m_shown.Width() + changed.X1);
+    }
+
     void AddArea(const Area& area)
     {
         const int width = area.Right - area.Left + 1;
@@ -170,6 +186,8 @@ private:
     gif::Writer m_gif;
     scene::Image m_shown;
     scene::Image m_drawn;
+    scene::Surface m_surface;
+    scene::FrameStore m_store;
     std::vector<std::uint8_t> m_row;
     PaletteIndex m_index;
     bool m_first = true;
@@ -188,10 +206,7 @@ std::optional<double> Export(const Replay& replay, gif::ByteSink sink, const Tic
     scene::FrameInput input = replay.Start;
     const auto drawTick = [&](double cartX) {
         input.CartX = cartX;
-        scene::Surface surface = frames.Blank();
-        const double next = animation::Redraw(surface, input);
-        frames.Add();
-        return next;
+        return frames.Add(input);
     };
     const scene::SceneGeometry geometry = scene::ComputeSceneGeometry(input.CornerCount, input.SizeValue);
 
