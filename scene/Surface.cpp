@@ -337,7 +337,11 @@ void Surface::FillPolygon(std::span<const PixelPoint> points)
         if (const auto edge = MakeEdge(points[i], points[(i + 1) % points.size()], m_clipTop, m_clipBottom + 1))
             edges.push_back(*edge);
     }
-    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.firstRow < r.firstRow; });
+    // Edges entering on the same row come in crossing order, so that the insertion sort moves
+    // each past few others: a road enters hundreds of one-row edges on one row.
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) {
+        return l.firstRow != r.firstRow ? l.firstRow < r.firstRow : l.crossing.Value() < r.crossing.Value();
+    });
 
     std::size_t active = 0;
     std::size_t next = 0;
