@@ -270,23 +270,28 @@ void Surface::LineTo(std::int32_t x, std::int32_t y)
     m_current = {x, y};
 }
 
-// Pixels i = 0..n-1 (the end point excluded): major coordinate start + i in the line's
-// direction, minor coordinate by the line rule (raster::LineMinorOffset).
+// Pixel 0 of every line is its start point; most segments of the road and the corner path
+// have no other, and are drawn here, inline, without the stepping set-up of DrawLongLine.
 void Surface::DrawLine(PixelPoint from, PixelPoint to)
+{
+    const std::int64_t dx = std::int64_t{to.X} - from.X;
+    const std::int64_t dy = std::int64_t{to.Y} - from.Y;
+    if (dx < -1 || dx > 1 || dy < -1 || dy > 1) {
+        DrawLongLine(from, to);
+        return;
+    }
+    if ((dx != 0 || dy != 0) && from.X >= m_clipLeft && from.X <= m_clipRight && from.Y >= m_clipTop && from.Y <= m_clipBottom)
+        PenPixel(from.X, from.Y);
+}
+
+// Pixels i = 0..n-1 (the end point excluded): major coordinate start + i in the line's
+// direction, minor coordinate by the line rule (raster::LineMinorOffset). n >= 2 here.
+void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
 {
     const std::int64_t dx = std::int64_t{to.X} - from.X;
     const std::int64_t dy = std::int64_t{to.Y} - from.Y;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const std::int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
-    if (n == 0)
-        return;
-    if (n == 1) {
-        // Pixel 0 of every line is its start point; most segments of the road and the corner
-        // path have no other.
-        if (from.X >= m_clipLeft && from.X <= m_clipRight && from.Y >= m_clipTop && from.Y <= m_clipBottom)
-            PenPixel(from.X, from.Y);
-        return;
-    }
     const std::int64_t major0 = xMajor ? from.X : from.Y;
     const std::int64_t step = (xMajor ? dx : dy) > 0 ? 1 : -1;
     const std::int64_t majorLow = xMajor ? m_clipLeft : m_clipTop;

@@ -56,6 +56,7 @@ private:
     std::uint32_t* Row(std::int64_t y) const;
 
     void DrawLine(PixelPoint from, PixelPoint to);
+    void DrawLongLine(PixelPoint from, PixelPoint to);
     void FillPolygon(std::span<const PixelPoint> points);
 
     std::uint32_t* m_pixels;

@@ -318,6 +318,17 @@ TEST(Line, RandomSmallLinesMatchTheRuleAndClip)
     }
 }
 
+// Lines of one or two pixels, which most road and corner path segments are, from every start
+// on and around a small image, in every direction.
+TEST(Line, ShortLinesEverywhereAroundTheImage)
+{
+    for (int x = -3; x <= 8; ++x)
+        for (int y = -3; y <= 7; ++y)
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    ASSERT_TRUE(DrawsLikeTheReference({x, y}, {x + dx, y + dy}, 6, 5));
+}
+
 // A line along a direction u, from far before the image to far beyond it, in either
 // direction, draws inside the image what a short line along u does: the rounding is
 // relative to the start, and the starts differ by whole multiples of u.
