@@ -35,25 +35,39 @@ constexpr std::array<std::uint32_t, TransparentIndex + 1> Palette = [] {
     return palette;
 }();
 
-// The palette index of a drawn pixel. Pixels come in runs, so the last one found is tried first.
-class PaletteIndex {
-public:
-    std::uint8_t operator()(std::uint32_t pixel)
-    {
-        if (pixel == m_lastPixel)
-            return m_lastIndex;
-        const auto found = std::find(FramePixels.begin(), FramePixels.end(), pixel);
-        if (found == FramePixels.end())
-            throw std::logic_error("a frame holds a colour outside the scene's");
-        m_lastPixel = pixel;
-        m_lastIndex = static_cast<std::uint8_t>(found - FramePixels.begin());
-        return m_lastIndex;
-    }
+// The frame's colours apart in one step: two bit ranges of a pixel, folded together, differ
+// for every one of them.
+constexpr std::size_t SlotOf(std::uint32_t pixel) { return ((pixel >> 5) ^ (pixel >> 22)) & 15u; }
 
-private:
-    std::uint32_t m_lastPixel = FramePixels[0];
-    std::uint8_t m_lastIndex = 0;
+struct PaletteSlot {
+    std::uint32_t Pixel = 0;
+    std::uint8_t Index = 0;
+    bool Taken = false;
 };
+
+constexpr std::array<PaletteSlot, 16> PaletteSlots = [] {
+    std::array<PaletteSlot, 16> slots{};
+    for (std::size_t i = 0; i < FramePixels.size(); ++i) {
+        PaletteSlot& slot = slots[SlotOf(FramePixels[i])];
+        if (slot.Taken)
+            throw std::logic_error("two colours share a slot"); // stops the compilation
+        slot = {FramePixels[i], static_cast<std::uint8_t>(i), true};
+    }
+    // A free slot must match no pixel that falls into it: white belongs to another slot.
+    for (PaletteSlot& slot : slots)
+        if (!slot.Taken)
+            slot.Pixel = FramePixels[0];
+    return slots;
+}();
+
+// The palette index of a drawn pixel.
+std::uint8_t PaletteIndex(std::uint32_t pixel)
+{
+    const PaletteSlot& slot = PaletteSlots[SlotOf(pixel)];
+    if (slot.Pixel != pixel) [[unlikely]]
+        throw std::logic_error("a frame holds a colour outside the scene's");
+    return slot.Index;
+}
 
 // Inclusive bounds.
 struct Area {
@@ -120,7 +134,6 @@ class FileFrames {
 public:
     FileFrames(int width, int height, gif::ByteSink sink)
         : m_gif(width, height, Palette, std::move(sink))
-        , m_shown(width, height)
         , m_drawn(width, height)
         , m_surface(m_drawn.MakeSurface())
     {
@@ -130,15 +143,16 @@ public:
     double Add(const scene::FrameInput& input)
     {
         const animation::Redrawn redrawn = animation::Redraw(m_surface, input, m_store);
+        if (!m_shown) {
+            AddFirst();
+            m_shown.emplace(m_drawn);
+            return redrawn.CartX;
+        }
         const scene::PixelRect changed = Clipped(redrawn.Changed);
-        const std::optional<Area> area = m_first
-            ? Area{0, 0, m_drawn.Width() - 1, m_drawn.Height() - 1}
-            : ChangedArea(m_shown, m_drawn, changed);
-        if (area)
+        if (const std::optional<Area> area = ChangedArea(*m_shown, m_drawn, changed))
             AddArea(*area);
         else
             AddUnchanged();
-        m_first = false;
         Keep(changed);
         return redrawn.CartX;
     }
@@ -148,8 +162,6 @@ public:
 private:
     scene::PixelRect Clipped(const scene::PixelRect& rect) const
     {
-        if (m_first)
-            return {0, 0, m_drawn.Width(), m_drawn.Height()};
         return {std::max(rect.X1, 0), std::max(rect.Y1, 0), std::min(rect.X2, m_drawn.Width()),
                 std::min(rect.Y2, m_drawn.Height())};
     }
@@ -158,7 +170,21 @@ private:
     {
         for (int y = changed.Y1; y < changed.Y2 && changed.X1 < changed.X2; ++y)
             std::copy(Row(m_drawn, y) + changed.X1, Row(m_drawn, y) + changed.X2,
-                      m_shown.Bits() + static_cast<std::size_t>(y) * m_shown.Width() + changed.X1);
+                      m_shown->Bits() + static_cast<std::size_t>(y) * m_shown->Width() + changed.X1);
+    }
+
+    // Nothing is shown before it, so the first frame is written whole.
+    void AddFirst()
+    {
+        const int width = m_drawn.Width();
+        m_gif.BeginFrame({0, 0, width, m_drawn.Height()}, FileFrameDelay, TransparentIndex);
+        m_row.resize(static_cast<std::size_t>(width));
+        for (int y = 0; y < m_drawn.Height(); ++y) {
+            const std::uint32_t* is = Row(m_drawn, y);
+            for (int x = 0; x < width; ++x)
+                m_row[x] = PaletteIndex(is[x]);
+            m_gif.PutRow(m_row);
+        }
     }
 
     void AddArea(const Area& area)
@@ -167,10 +193,10 @@ private:
         m_gif.BeginFrame({area.Left, area.Top, width, area.Bottom - area.Top + 1}, FileFrameDelay, TransparentIndex);
         m_row.resize(static_cast<std::size_t>(width));
         for (int y = area.Top; y <= area.Bottom; ++y) {
-            const std::uint32_t* was = Row(m_shown, y) + area.Left;
+            const std::uint32_t* was = Row(*m_shown, y) + area.Left;
             const std::uint32_t* is = Row(m_drawn, y) + area.Left;
             for (int x = 0; x < width; ++x)
-                m_row[x] = (!m_first && is[x] == was[x]) ? TransparentIndex : m_index(is[x]);
+                m_row[x] = is[x] == was[x] ? TransparentIndex : PaletteIndex(is[x]);
             m_gif.PutRow(m_row);
         }
     }
@@ -184,13 +210,11 @@ private:
     }
 
     gif::Writer m_gif;
-    scene::Image m_shown;
     scene::Image m_drawn;
     scene::Surface m_surface;
     scene::FrameStore m_store;
+    std::optional<scene::Image> m_shown; // none before the first frame
     std::vector<std::uint8_t> m_row;
-    PaletteIndex m_index;
-    bool m_first = true;
 };
 
 } // namespace
