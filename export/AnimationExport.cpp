@@ -60,12 +60,18 @@ constexpr std::array<PaletteSlot, 16> PaletteSlots = [] {
     return slots;
 }();
 
-// The palette index of a drawn pixel.
-std::uint8_t PaletteIndex(std::uint32_t pixel)
+[[noreturn, gnu::noinline]] void ThrowForeignColour()
+{
+    throw std::logic_error("a frame holds a colour outside the scene's");
+}
+
+// The palette index of a drawn pixel; called for every pixel written, so kept small enough to
+// inline.
+inline std::uint8_t PaletteIndex(std::uint32_t pixel)
 {
     const PaletteSlot& slot = PaletteSlots[SlotOf(pixel)];
     if (slot.Pixel != pixel) [[unlikely]]
-        throw std::logic_error("a frame holds a colour outside the scene's");
+        ThrowForeignColour();
     return slot.Index;
 }
 
