@@ -498,6 +498,27 @@ TEST(Polygon, RandomPolygonsMatchTheRulesAndClip)
     }
 }
 
+// A road: one point per column, each row at most one from the last, closed below the image,
+// so that most edges cross one row, many of them entering on the same row.
+TEST(Polygon, RoadLikeStaircasesMatchTheRules)
+{
+    std::mt19937 random(2718);
+    std::uniform_int_distribution<int> step(-1, 1);
+    for (int k = 0; k < 60; ++k) {
+        std::vector<PixelPoint> points;
+        int y = 12;
+        for (int x = -1; x <= 31; ++x) {
+            points.push_back({x, y});
+            y = std::clamp(y + step(random), -2, 28);
+        }
+        points.push_back({32, 27});
+        points.push_back({-1, 27});
+        const BrushStyle style = k % 2 ? BrushStyle::ForwardDiagonal : BrushStyle::Solid;
+        const Image image = Render(31, 27, [&](Surface& s) { s.Polygon(points); }, style);
+        ASSERT_EQ(ToGrid(image), ReferencePolygon(points, 31, 27, style)) << "case " << k;
+    }
+}
+
 TEST(Polygon, FarOutsideUpToThe32BitLimits)
 {
     const std::vector<std::vector<PixelPoint>> fixed = {
