@@ -80,6 +80,11 @@ const CosSin& CornerTurn(const SceneGeometry& g, int m);
 // The period 2h is split into a high part of 26 significant bits, whose product with a count
 // below 2^14 is exact, and the rest; x - k high is then exact as well (Cody and Waite), so
 // the only roundings are those of k low and of the last subtraction.
+// The count k is the nearest integer to position / period, found by multiplying with the
+// period's reciprocal (which a loop computes once). Below 2^14, that product lies within
+// 2^-38 of the exact quotient, and so does the quotient divided in double: the two round to
+// different counts only that near to a half, where either count leaves x within
+// 2^-38 x 2h < 1e-9 of an arc end (2h < 240), which is refused below.
 inline std::optional<ReducedPosition> ReduceQuickly(const SceneGeometry& g, std::int32_t position)
 {
     if (position > MaxQuickPosition || position < -MaxQuickPosition)
@@ -87,7 +92,7 @@ inline std::optional<ReducedPosition> ReduceQuickly(const SceneGeometry& g, std:
     const double period = 2.0 * g.HalfArcWidth;
     const double high = std::bit_cast<double>(std::bit_cast<std::uint64_t>(period) & ~((std::uint64_t{1} << 27) - 1));
     const double low = period - high;
-    const double periods = RoundToInteger(position / period);
+    const double periods = RoundToInteger(position * (1.0 / period));
     const double reduced = (position - periods * high) - periods * low;
     if (std::abs(std::abs(reduced) - g.HalfArcWidth) < TieMargin)
         return std::nullopt;
