@@ -234,6 +234,12 @@ void Surface::PenPixel(std::int64_t x, std::int64_t y)
     Row(y)[x] = m_pen;
 }
 
+void Surface::PenPixelIfInside(std::int64_t x, std::int64_t y)
+{
+    if (x >= m_clipLeft && x <= m_clipRight && y >= m_clipTop && y <= m_clipBottom)
+        PenPixel(x, y);
+}
+
 void Surface::PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
 {
     x1 = std::max<std::int64_t>(x1, m_clipLeft);
@@ -272,22 +278,27 @@ void Surface::LineTo(std::int32_t x, std::int32_t y)
     m_current = {x, y};
 }
 
-// Pixel 0 of every line is its start point; most segments of the road and the corner path
-// have no other, and are drawn here, inline, without the stepping set-up of DrawLongLine.
+// Most segments of the road and the corner path cover one or two pixels, and are drawn here,
+// inline, without the stepping set-up of DrawLongLine. Pixel 0 of every line is its start
+// point; pixel 1 of a two-pixel line is the midpoint, its minor half step rounded toward minus
+// infinity (the major coordinate moves by exactly 1, so it rounds alike).
 void Surface::DrawLine(PixelPoint from, PixelPoint to)
 {
     const std::int64_t dx = std::int64_t{to.X} - from.X;
     const std::int64_t dy = std::int64_t{to.Y} - from.Y;
-    if (dx < -1 || dx > 1 || dy < -1 || dy > 1) {
+    const std::int64_t n = std::max(std::abs(dx), std::abs(dy));
+    if (n > 2) {
         DrawLongLine(from, to);
         return;
     }
-    if ((dx != 0 || dy != 0) && from.X >= m_clipLeft && from.X <= m_clipRight && from.Y >= m_clipTop && from.Y <= m_clipBottom)
-        PenPixel(from.X, from.Y);
+    if (n >= 1)
+        PenPixelIfInside(from.X, from.Y);
+    if (n == 2)
+        PenPixelIfInside(from.X + (dx >> 1), from.Y + (dy >> 1));
 }
 
 // Pixels i = 0..n-1 (the end point excluded): major coordinate start + i in the line's
-// direction, minor coordinate by the line rule (raster::LineMinorOffset). n >= 2 here.
+// direction, minor coordinate by the line rule (raster::LineMinorOffset). n > 2 here.
 void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
 {
     const std::int64_t dx = std::int64_t{to.X} - from.X;
