@@ -66,7 +66,8 @@ PixelPoint QuickCornerPathPoint(const SceneGeometry& g, int axle, int baseline, 
     // 1 / cosh u = 2e / (e^2 + 1) and whose sine is tanh u = (e^2 - 1) / (e^2 + 1), e = exp(u):
     // one exp, no atan, and the angle sum with the turn of corner count mod n (the corner
     // traced over this arc) instead of a cosine and a sine per point.
-    const double e = std::exp(reduced->Position / (g.WheelRadius * g.CosHalfAngle));
+    // By the reciprocal, which need not wait for the reduction.
+    const double e = std::exp(reduced->Position * (1.0 / (g.WheelRadius * g.CosHalfAngle)));
     const double eSquared = e * e;
     const double inverse = 1.0 / (eSquared + 1.0);
     const detail::CosSin roll{2.0 * e * inverse, (eSquared - 1.0) * inverse};
