@@ -35,7 +35,7 @@ constexpr std::array<std::uint32_t, TransparentIndex + 1> Palette = [] {
     return palette;
 }();
 
-// The frame's colours apart in one step: two bit ranges of a pixel, folded together, differ
+// Tells the frame's colours apart in one step: two bit ranges of a pixel, folded together, differ
 // for every one of them.
 constexpr std::size_t SlotOf(std::uint32_t pixel) { return ((pixel >> 5) ^ (pixel >> 22)) & 15u; }
 
