@@ -41,7 +41,7 @@ std::optional<Edge> MakeEdge(PixelPoint a, PixelPoint b, std::int64_t top, std::
     const std::int64_t endRow = std::min<std::int64_t>(b.Y, end);
     if (firstRow >= endRow)
         return std::nullopt;
-    if (b.Y - a.Y == 1) // one row, crossed at its upper end: most edges of a road
+    if (std::int64_t{b.Y} - a.Y == 1) // one row, crossed at its upper end: most edges of a road
         return Edge{raster::CeilStepper::Constant(a.X), firstRow, endRow};
     const Int128 dx = Int128{b.X} - a.X;
     const Int128 dy = Int128{b.Y} - a.Y;
