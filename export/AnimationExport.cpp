@@ -187,8 +187,11 @@ private:
         m_row.resize(static_cast<std::size_t>(width));
         for (int y = 0; y < m_drawn.Height(); ++y) {
             const std::uint32_t* is = Row(m_drawn, y);
-            for (int x = 0; x < width; ++x)
-                m_row[x] = PaletteIndex(is[x]);
+            // A row equal to the one above, as most of the white sky is, keeps the indices
+            // already there: giflib's masking leaves indices inside the palette as they are.
+            if (y == 0 || !SpanEqual(Row(m_drawn, y - 1), is, 0, width))
+                for (int x = 0; x < width; ++x)
+                    m_row[x] = PaletteIndex(is[x]);
             m_gif.PutRow(m_row);
         }
     }
