@@ -35,25 +35,45 @@ constexpr std::array<std::uint32_t, TransparentIndex + 1> Palette = [] {
     return palette;
 }();
 
-// The palette index of a drawn pixel. Pixels come in runs, so the last one found is tried first.
-class PaletteIndex {
-public:
-    std::uint8_t operator()(std::uint32_t pixel)
-    {
-        if (pixel == m_lastPixel)
-            return m_lastIndex;
-        const auto found = std::find(FramePixels.begin(), FramePixels.end(), pixel);
-        if (found == FramePixels.end())
-            throw std::logic_error("a frame holds a colour outside the scene's");
-        m_lastPixel = pixel;
-        m_lastIndex = static_cast<std::uint8_t>(found - FramePixels.begin());
-        return m_lastIndex;
-    }
+// Tells the frame's colours apart in one step: two bit ranges of a pixel, folded together, differ
+// for every one of them.
+constexpr std::size_t SlotOf(std::uint32_t pixel) { return ((pixel >> 5) ^ (pixel >> 22)) & 15u; }
 
-private:
-    std::uint32_t m_lastPixel = FramePixels[0];
-    std::uint8_t m_lastIndex = 0;
+struct PaletteSlot {
+    std::uint32_t Pixel = 0;
+    std::uint8_t Index = 0;
+    bool Taken = false;
 };
+
+constexpr std::array<PaletteSlot, 16> PaletteSlots = [] {
+    std::array<PaletteSlot, 16> slots{};
+    for (std::size_t i = 0; i < FramePixels.size(); ++i) {
+        PaletteSlot& slot = slots[SlotOf(FramePixels[i])];
+        if (slot.Taken)
+            throw std::logic_error("two colours share a slot"); // stops the compilation
+        slot = {FramePixels[i], static_cast<std::uint8_t>(i), true};
+    }
+    // A free slot must match no pixel that falls into it: white belongs to another slot.
+    for (PaletteSlot& slot : slots)
+        if (!slot.Taken)
+            slot.Pixel = FramePixels[0];
+    return slots;
+}();
+
+[[noreturn, gnu::noinline]] void ThrowForeignColour()
+{
+    throw std::logic_error("a frame holds a colour outside the scene's");
+}
+
+// The palette index of a drawn pixel; called for every pixel written, so kept small enough to
+// inline.
+inline std::uint8_t PaletteIndex(std::uint32_t pixel)
+{
+    const PaletteSlot& slot = PaletteSlots[SlotOf(pixel)];
+    if (slot.Pixel != pixel) [[unlikely]]
+        ThrowForeignColour();
+    return slot.Index;
+}
 
 // Inclusive bounds.
 struct Area {
@@ -75,36 +95,33 @@ bool SpanEqual(const std::uint32_t* was, const std::uint32_t* is, int from, int 
     return from >= to || std::memcmp(was + from, is + from, static_cast<std::size_t>(to - from) * sizeof(*is)) == 0;
 }
 
-bool RowsEqual(const scene::Image& a, const scene::Image& b, int y)
+// The smallest area inside `within` holding every pixel in which the two frames differ; none
+// when they are equal there.
+std::optional<Area> ChangedArea(const scene::Image& before, const scene::Image& after, const scene::PixelRect& within)
 {
-    return SpanEqual(Row(a, y), Row(b, y), 0, a.Width());
-}
-
-// The smallest area holding every pixel in which the two frames differ; none when equal.
-std::optional<Area> ChangedArea(const scene::Image& before, const scene::Image& after)
-{
-    int top = 0;
-    while (top < after.Height() && RowsEqual(before, after, top))
+    const auto rowEqual = [&](int y) { return SpanEqual(Row(before, y), Row(after, y), within.X1, within.X2); };
+    int top = within.Y1;
+    while (top < within.Y2 && rowEqual(top))
         ++top;
-    if (top == after.Height())
+    if (top >= within.Y2)
         return std::nullopt;
-    int bottom = after.Height() - 1;
-    while (RowsEqual(before, after, bottom))
+    int bottom = within.Y2 - 1;
+    while (rowEqual(bottom))
         --bottom;
 
-    Area area{after.Width(), top, -1, bottom};
+    Area area{within.X2, top, within.X1 - 1, bottom};
     for (int y = top; y <= bottom; ++y) {
         const std::uint32_t* was = Row(before, y);
         const std::uint32_t* is = Row(after, y);
         // Only columns outside the area found so far can widen it.
-        if (!SpanEqual(was, is, 0, area.Left)) {
-            int left = 0;
+        if (!SpanEqual(was, is, within.X1, area.Left)) {
+            int left = within.X1;
             while (was[left] == is[left])
                 ++left;
             area.Left = left;
         }
-        if (!SpanEqual(was, is, area.Right + 1, after.Width())) {
-            int right = after.Width() - 1;
+        if (!SpanEqual(was, is, area.Right + 1, within.X2)) {
+            int right = within.X2 - 1;
             while (was[right] == is[right])
                 --right;
             area.Right = right;
@@ -113,48 +130,82 @@ std::optional<Area> ChangedArea(const scene::Image& before, const scene::Image& 
     return area;
 }
 
-// Draws each file frame onto a white image and writes what changed since the frame before.
+// Draws every file frame through one store into one kept image, and writes what changed
+// since the frame before.
+//
+// Invariant: m_shown holds the file frame written last. The store's changed rectangle bounds
+// where m_drawn differs from it, since the store drew nothing in between; only that rectangle
+// is searched, and only it is copied over once written.
 class FileFrames {
 public:
     FileFrames(int width, int height, gif::ByteSink sink)
         : m_gif(width, height, Palette, std::move(sink))
-        , m_shown(width, height)
         , m_drawn(width, height)
+        , m_surface(m_drawn.MakeSurface())
     {
     }
 
-    scene::Surface Blank()
+    // Draws the frame for input.CartX, writes it and returns where the next tick starts from.
+    double Add(const scene::FrameInput& input)
     {
-        std::fill_n(m_drawn.Bits(), static_cast<std::size_t>(m_drawn.Width()) * m_drawn.Height(), WhitePixel);
-        return m_drawn.MakeSurface();
-    }
-
-    // Writes the frame drawn since Blank().
-    void Add()
-    {
-        const std::optional<Area> changed
-            = m_first ? Area{0, 0, m_drawn.Width() - 1, m_drawn.Height() - 1} : ChangedArea(m_shown, m_drawn);
-        if (changed)
-            AddArea(*changed);
+        const animation::Redrawn redrawn = animation::Redraw(m_surface, input, m_store);
+        if (!m_shown) {
+            AddFirst();
+            m_shown.emplace(m_drawn);
+            return redrawn.CartX;
+        }
+        const scene::PixelRect changed = Clipped(redrawn.Changed);
+        if (const std::optional<Area> area = ChangedArea(*m_shown, m_drawn, changed))
+            AddArea(*area);
         else
             AddUnchanged();
-        m_first = false;
-        std::swap(m_shown, m_drawn);
+        Keep(changed);
+        return redrawn.CartX;
     }
 
     void Finish() { m_gif.Finish(); }
 
 private:
+    scene::PixelRect Clipped(const scene::PixelRect& rect) const
+    {
+        return {std::max(rect.X1, 0), std::max(rect.Y1, 0), std::min(rect.X2, m_drawn.Width()),
+                std::min(rect.Y2, m_drawn.Height())};
+    }
+
+    void Keep(const scene::PixelRect& changed)
+    {
+        for (int y = changed.Y1; y < changed.Y2 && changed.X1 < changed.X2; ++y)
+            std::copy(Row(m_drawn, y) + changed.X1, Row(m_drawn, y) + changed.X2,
+                      m_shown->Bits() + static_cast<std::size_t>(y) * m_shown->Width() + changed.X1);
+    }
+
+    // Nothing is shown before it, so the first frame is written whole.
+    void AddFirst()
+    {
+        const int width = m_drawn.Width();
+        m_gif.BeginFrame({0, 0, width, m_drawn.Height()}, FileFrameDelay, TransparentIndex);
+        m_row.resize(static_cast<std::size_t>(width));
+        for (int y = 0; y < m_drawn.Height(); ++y) {
+            const std::uint32_t* is = Row(m_drawn, y);
+            // A row equal to the one above, as most of the white sky is, keeps the indices
+            // already there: giflib's masking leaves indices inside the palette as they are.
+            if (y == 0 || !SpanEqual(Row(m_drawn, y - 1), is, 0, width))
+                for (int x = 0; x < width; ++x)
+                    m_row[x] = PaletteIndex(is[x]);
+            m_gif.PutRow(m_row);
+        }
+    }
+
     void AddArea(const Area& area)
     {
         const int width = area.Right - area.Left + 1;
         m_gif.BeginFrame({area.Left, area.Top, width, area.Bottom - area.Top + 1}, FileFrameDelay, TransparentIndex);
         m_row.resize(static_cast<std::size_t>(width));
         for (int y = area.Top; y <= area.Bottom; ++y) {
-            const std::uint32_t* was = Row(m_shown, y) + area.Left;
+            const std::uint32_t* was = Row(*m_shown, y) + area.Left;
             const std::uint32_t* is = Row(m_drawn, y) + area.Left;
             for (int x = 0; x < width; ++x)
-                m_row[x] = (!m_first && is[x] == was[x]) ? TransparentIndex : m_index(is[x]);
+                m_row[x] = is[x] == was[x] ? TransparentIndex : PaletteIndex(is[x]);
             m_gif.PutRow(m_row);
         }
     }
@@ -168,11 +219,11 @@ private:
     }
 
     gif::Writer m_gif;
-    scene::Image m_shown;
     scene::Image m_drawn;
+    scene::Surface m_surface;
+    scene::FrameStore m_store;
+    std::optional<scene::Image> m_shown; // none before the first frame
     std::vector<std::uint8_t> m_row;
-    PaletteIndex m_index;
-    bool m_first = true;
 };
 
 } // namespace
@@ -188,10 +239,7 @@ std::optional<double> Export(const Replay& replay, gif::ByteSink sink, const Tic
     scene::FrameInput input = replay.Start;
     const auto drawTick = [&](double cartX) {
         input.CartX = cartX;
-        scene::Surface surface = frames.Blank();
-        const double next = animation::Redraw(surface, input);
-        frames.Add();
-        return next;
+        return frames.Add(input);
     };
     const scene::SceneGeometry geometry = scene::ComputeSceneGeometry(input.CornerCount, input.SizeValue);
 

@@ -31,7 +31,33 @@ PixelPoint CornerPathPointExtended(const SceneGeometry& g, int axle, int baselin
     };
 }
 
-PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
+namespace {
+
+// The corner's turn for one period count, looked up again only when the count changes: along
+// a run of axle columns it changes once per arc.
+class TurnOfCount {
+public:
+    explicit TurnOfCount(const SceneGeometry& g)
+        : m_geometry(g)
+    {
+    }
+
+    const detail::CosSin& operator()(int count)
+    {
+        if (!m_turn || count != m_count) {
+            m_count = count;
+            m_turn = &detail::CornerTurn(m_geometry, count);
+        }
+        return *m_turn;
+    }
+
+private:
+    const SceneGeometry& m_geometry;
+    int m_count = 0;
+    const detail::CosSin* m_turn = nullptr;
+};
+
+PixelPoint QuickCornerPathPoint(const SceneGeometry& g, int axle, int baseline, TurnOfCount& turnOf)
 {
     const auto reduced = detail::ReduceQuickly(g, axle);
     if (!reduced)
@@ -40,11 +66,12 @@ PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
     // 1 / cosh u = 2e / (e^2 + 1) and whose sine is tanh u = (e^2 - 1) / (e^2 + 1), e = exp(u):
     // one exp, no atan, and the angle sum with the turn of corner count mod n (the corner
     // traced over this arc) instead of a cosine and a sine per point.
-    const double e = std::exp(reduced->Position / (g.WheelRadius * g.CosHalfAngle));
+    // By the reciprocal, which need not wait for the reduction.
+    const double e = std::exp(reduced->Position * (1.0 / (g.WheelRadius * g.CosHalfAngle)));
     const double eSquared = e * e;
     const double inverse = 1.0 / (eSquared + 1.0);
     const detail::CosSin roll{2.0 * e * inverse, (eSquared - 1.0) * inverse};
-    const detail::CosSin theta = detail::AngleSum(roll, detail::CornerTurn(g, reduced->Count));
+    const detail::CosSin theta = detail::AngleSum(roll, turnOf(reduced->Count));
     const auto x = detail::PixelClearOfTie(theta.Cos * g.WheelRadius + axle);
     const auto y = detail::PixelClearOfTie(theta.Sin * g.WheelRadius + (baseline - g.WheelRadius));
     if (!x || !y)
@@ -52,13 +79,27 @@ PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
     return {*x, *y};
 }
 
+} // namespace
+
+PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
+{
+    TurnOfCount turnOf(g);
+    return QuickCornerPathPoint(g, axle, baseline, turnOf);
+}
+
+void AppendCornerPathPoints(const SceneGeometry& g, int first, int last, int baseline, std::vector<PixelPoint>& points)
+{
+    TurnOfCount turnOf(g);
+    for (int axle = first; axle <= last; ++axle)
+        points.push_back(QuickCornerPathPoint(g, axle, baseline, turnOf));
+}
+
 std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int baseline)
 {
     const int end = std::max(last, CornerPathStart);
     std::vector<PixelPoint> points;
     points.reserve(static_cast<std::size_t>(end - CornerPathStart) + 1);
-    for (int j = CornerPathStart; j <= end; ++j)
-        points.push_back(CornerPathPoint(g, j, baseline));
+    AppendCornerPathPoints(g, CornerPathStart, end, baseline, points);
     return points;
 }
 

@@ -19,6 +19,9 @@ PixelPoint CornerPathPoint(const SceneGeometry& geometry, int axle, int baseline
 // pixels, faster.
 PixelPoint CornerPathPointExtended(const SceneGeometry& geometry, int axle, int baseline);
 
+// CornerPathPoint for the axle columns first..last, appended in that order.
+void AppendCornerPathPoints(const SceneGeometry& geometry, int first, int last, int baseline, std::vector<PixelPoint>& points);
+
 // Points for axle positions -100..last; just the first one when last <= -100.
 std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& geometry, int last, int baseline);
 

@@ -140,8 +140,7 @@ void FrameStore::RestoreBand(Surface& surface, const PixelRect& area) const
 std::span<const PixelPoint> FrameStore::PathTo(int leftAxle)
 {
     const int last = std::max(leftAxle, CornerPathStart);
-    for (int j = CornerPathStart + static_cast<int>(m_path.size()); j <= last; ++j)
-        m_path.push_back(CornerPathPoint(m_geometry, j, m_baseline));
+    AppendCornerPathPoints(m_geometry, CornerPathStart + static_cast<int>(m_path.size()), last, m_baseline, m_path);
     return std::span<const PixelPoint>(m_path).first(PathIndex(last) + 1);
 }
 

@@ -16,7 +16,8 @@
 //   and the roll angle by d / (R_w c cosh u), so the corner by at most d / c <= 2 d: 1.1e-7.
 // - Cosh, and cos phi and sin phi of the corner path, come from exp, a square and one
 //   division within a few roundings, 1e-15 (a wheel's from cos and sin, within an ulp); the
-//   angle sum adds as much. Times a radius or c R of at most 180 that is below 4e-13.
+//   corner path's exp takes u times a reciprocal, two roundings of a |u| below 1.4, which adds
+//   4e-16. The angle sum adds as much. Times a radius or c R of at most 180 that is below 5e-13.
 // - The corner path's turn is looked up by the count modulo n; it differs from psi - count
 //   gamma by (count / n) |n gamma - 2 pi| <= count ulp(gamma) / 2 < 11300 x 2.2e-16 = 2.5e-12
 //   radians, and theta, stored as a double below 8192, by half an ulp, 4.5e-13: times 180,
@@ -80,6 +81,11 @@ const CosSin& CornerTurn(const SceneGeometry& g, int m);
 // The period 2h is split into a high part of 26 significant bits, whose product with a count
 // below 2^14 is exact, and the rest; x - k high is then exact as well (Cody and Waite), so
 // the only roundings are those of k low and of the last subtraction.
+// The count k is the nearest integer to position / period, found by multiplying with the
+// period's reciprocal, which need not wait for the position. Below 2^14, that product lies within
+// 2^-38 of the exact quotient, and so does the quotient divided in double: the two round to
+// different counts only that near to a half, where either count leaves x within
+// 2^-38 x 2h < 1e-9 of an arc end (2h < 240), which is refused below.
 inline std::optional<ReducedPosition> ReduceQuickly(const SceneGeometry& g, std::int32_t position)
 {
     if (position > MaxQuickPosition || position < -MaxQuickPosition)
@@ -87,7 +93,7 @@ inline std::optional<ReducedPosition> ReduceQuickly(const SceneGeometry& g, std:
     const double period = 2.0 * g.HalfArcWidth;
     const double high = std::bit_cast<double>(std::bit_cast<std::uint64_t>(period) & ~((std::uint64_t{1} << 27) - 1));
     const double low = period - high;
-    const double periods = RoundToInteger(position / period);
+    const double periods = RoundToInteger(position * (1.0 / period));
     const double reduced = (position - periods * high) - periods * low;
     if (std::abs(std::abs(reduced) - g.HalfArcWidth) < TieMargin)
         return std::nullopt;

@@ -112,6 +112,14 @@ public:
     {
     }
 
+    // A function that is `value` everywhere: what a stepper that never steps needs.
+    static constexpr CeilStepper Constant(std::int64_t value)
+    {
+        CeilStepper constant;
+        constant.m_value = value;
+        return constant;
+    }
+
     constexpr std::int64_t Value() const { return m_value; }
 
     constexpr void Next()

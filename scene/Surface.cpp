@@ -41,6 +41,8 @@ std::optional<Edge> MakeEdge(PixelPoint a, PixelPoint b, std::int64_t top, std::
     const std::int64_t endRow = std::min<std::int64_t>(b.Y, end);
     if (firstRow >= endRow)
         return std::nullopt;
+    if (std::int64_t{b.Y} - a.Y == 1) // one row, crossed at its upper end: most edges of a road
+        return Edge{raster::CeilStepper::Constant(a.X), firstRow, endRow};
     const Int128 dx = Int128{b.X} - a.X;
     const Int128 dy = Int128{b.Y} - a.Y;
     const raster::CeilOfLinear crossing{Int128{a.X} * dy - Int128{a.Y} * dx, dx, dy};
@@ -232,6 +234,12 @@ void Surface::PenPixel(std::int64_t x, std::int64_t y)
     Row(y)[x] = m_pen;
 }
 
+void Surface::PenPixelIfInside(std::int64_t x, std::int64_t y)
+{
+    if (x >= m_clipLeft && x <= m_clipRight && y >= m_clipTop && y <= m_clipBottom)
+        PenPixel(x, y);
+}
+
 void Surface::PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
 {
     x1 = std::max<std::int64_t>(x1, m_clipLeft);
@@ -270,23 +278,33 @@ void Surface::LineTo(std::int32_t x, std::int32_t y)
     m_current = {x, y};
 }
 
-// Pixels i = 0..n-1 (the end point excluded): major coordinate start + i in the line's
-// direction, minor coordinate by the line rule (raster::LineMinorOffset).
+// Most segments of the road and the corner path cover one or two pixels, and are drawn here,
+// inline, without the stepping set-up of DrawLongLine. Pixel 0 of every line is its start
+// point; pixel 1 of a two-pixel line is the midpoint, its minor half step rounded toward minus
+// infinity (the major coordinate moves by exactly 1, so it rounds alike).
 void Surface::DrawLine(PixelPoint from, PixelPoint to)
+{
+    const std::int64_t dx = std::int64_t{to.X} - from.X;
+    const std::int64_t dy = std::int64_t{to.Y} - from.Y;
+    const std::int64_t n = std::max(std::abs(dx), std::abs(dy));
+    if (n > 2) {
+        DrawLongLine(from, to);
+        return;
+    }
+    if (n >= 1)
+        PenPixelIfInside(from.X, from.Y);
+    if (n == 2)
+        PenPixelIfInside(from.X + (dx >> 1), from.Y + (dy >> 1));
+}
+
+// Pixels i = 0..n-1 (the end point excluded): major coordinate start + i in the line's
+// direction, minor coordinate by the line rule (raster::LineMinorOffset). n > 2 here.
+void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
 {
     const std::int64_t dx = std::int64_t{to.X} - from.X;
     const std::int64_t dy = std::int64_t{to.Y} - from.Y;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const std::int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
-    if (n == 0)
-        return;
-    if (n == 1) {
-        // Pixel 0 of every line is its start point; most segments of the road and the corner
-        // path have no other.
-        if (from.X >= m_clipLeft && from.X <= m_clipRight && from.Y >= m_clipTop && from.Y <= m_clipBottom)
-            PenPixel(from.X, from.Y);
-        return;
-    }
     const std::int64_t major0 = xMajor ? from.X : from.Y;
     const std::int64_t step = (xMajor ? dx : dy) > 0 ? 1 : -1;
     const std::int64_t majorLow = xMajor ? m_clipLeft : m_clipTop;
@@ -337,7 +355,11 @@ void Surface::FillPolygon(std::span<const PixelPoint> points)
         if (const auto edge = MakeEdge(points[i], points[(i + 1) % points.size()], m_clipTop, m_clipBottom + 1))
             edges.push_back(*edge);
     }
-    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.firstRow < r.firstRow; });
+    // Edges entering on the same row come in crossing order, so that the insertion sort moves
+    // each past few others: a road enters hundreds of one-row edges on one row.
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) {
+        return l.firstRow != r.firstRow ? l.firstRow < r.firstRow : l.crossing.Value() < r.crossing.Value();
+    });
 
     std::size_t active = 0;
     std::size_t next = 0;

@@ -48,14 +48,16 @@ public:
     void LineTo(std::int32_t x, std::int32_t y);
 
 private:
-    // Every pixel the primitives write goes through these three; spans are inclusive and
-    // clipped here, PenPixel takes a pixel already known to be inside the clip.
+    // Every pixel the primitives write goes through these; spans are inclusive and clipped
+    // here, PenPixel takes a pixel already known to be inside the clip.
     void PenPixel(std::int64_t x, std::int64_t y);
+    void PenPixelIfInside(std::int64_t x, std::int64_t y);
     void PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
     void BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
     std::uint32_t* Row(std::int64_t y) const;
 
     void DrawLine(PixelPoint from, PixelPoint to);
+    void DrawLongLine(PixelPoint from, PixelPoint to);
     void FillPolygon(std::span<const PixelPoint> points);
 
     std::uint32_t* m_pixels;

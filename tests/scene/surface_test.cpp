@@ -318,6 +318,17 @@ TEST(Line, RandomSmallLinesMatchTheRuleAndClip)
     }
 }
 
+// Lines of one or two pixels, which most road and corner path segments are, from every start
+// on and around a small image, in every direction.
+TEST(Line, ShortLinesEverywhereAroundTheImage)
+{
+    for (int x = -3; x <= 8; ++x)
+        for (int y = -3; y <= 7; ++y)
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    ASSERT_TRUE(DrawsLikeTheReference({x, y}, {x + dx, y + dy}, 6, 5));
+}
+
 // A line along a direction u, from far before the image to far beyond it, in either
 // direction, draws inside the image what a short line along u does: the rounding is
 // relative to the start, and the starts differ by whole multiples of u.
@@ -481,6 +492,27 @@ TEST(Polygon, RandomPolygonsMatchTheRulesAndClip)
         std::vector<PixelPoint> points(count(random));
         for (auto& p : points)
             p = {coordinate(random), coordinate(random)};
+        const BrushStyle style = k % 2 ? BrushStyle::ForwardDiagonal : BrushStyle::Solid;
+        const Image image = Render(31, 27, [&](Surface& s) { s.Polygon(points); }, style);
+        ASSERT_EQ(ToGrid(image), ReferencePolygon(points, 31, 27, style)) << "case " << k;
+    }
+}
+
+// A road: one point per column, each row at most one from the last, closed below the image,
+// so that most edges cross one row, many of them entering on the same row.
+TEST(Polygon, RoadLikeStaircasesMatchTheRules)
+{
+    std::mt19937 random(2718);
+    std::uniform_int_distribution<int> step(-1, 1);
+    for (int k = 0; k < 60; ++k) {
+        std::vector<PixelPoint> points;
+        int y = 12;
+        for (int x = -1; x <= 31; ++x) {
+            points.push_back({x, y});
+            y = std::clamp(y + step(random), -2, 28);
+        }
+        points.push_back({32, 27});
+        points.push_back({-1, 27});
         const BrushStyle style = k % 2 ? BrushStyle::ForwardDiagonal : BrushStyle::Solid;
         const Image image = Render(31, 27, [&](Surface& s) { s.Polygon(points); }, style);
         ASSERT_EQ(ToGrid(image), ReferencePolygon(points, 31, 27, style)) << "case " << k;
