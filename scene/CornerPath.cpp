@@ -57,21 +57,30 @@ private:
     const detail::CosSin* m_turn = nullptr;
 };
 
-PixelPoint QuickCornerPathPoint(const SceneGeometry& g, int axle, int baseline, TurnOfCount& turnOf)
+// The corner traced over one arc keeps its turn, and e^u steps along the arc: both are
+// carried from one axle column to the next.
+struct AlongThePath {
+    explicit AlongThePath(const SceneGeometry& g)
+        : TurnOf(g)
+        , Walk(g, 1.0 / (g.WheelRadius * g.CosHalfAngle))
+    {
+    }
+    TurnOfCount TurnOf;
+    detail::ArcWalk Walk;
+};
+
+PixelPoint QuickCornerPathPoint(const SceneGeometry& g, int axle, int baseline, AlongThePath& along)
 {
-    const auto reduced = detail::ReduceQuickly(g, axle);
-    if (!reduced)
+    const auto e = along.Walk.At(axle);
+    if (!e)
         return CornerPathPointExtended(g, axle, baseline);
     // theta = phi - count gamma + psi, with phi = atan(sinh u), whose cosine is
-    // 1 / cosh u = 2e / (e^2 + 1) and whose sine is tanh u = (e^2 - 1) / (e^2 + 1), e = exp(u):
-    // one exp, no atan, and the angle sum with the turn of corner count mod n (the corner
-    // traced over this arc) instead of a cosine and a sine per point.
-    // By the reciprocal, which need not wait for the reduction.
-    const double e = std::exp(reduced->Position * (1.0 / (g.WheelRadius * g.CosHalfAngle)));
-    const double eSquared = e * e;
-    const double inverse = 1.0 / (eSquared + 1.0);
-    const detail::CosSin roll{2.0 * e * inverse, (eSquared - 1.0) * inverse};
-    const detail::CosSin theta = detail::AngleSum(roll, turnOf(reduced->Count));
+    // 1 / cosh u = 2 / (e^u + e^-u) and whose sine is tanh u = (e^u - e^-u) / (e^u + e^-u):
+    // no atan, and the angle sum with the turn of corner count mod n (the corner traced over
+    // this arc) instead of a cosine and a sine per point.
+    const double inverse = 1.0 / (e->Up + e->Down);
+    const detail::CosSin roll{2.0 * inverse, (e->Up - e->Down) * inverse};
+    const detail::CosSin theta = detail::AngleSum(roll, along.TurnOf(e->Reduced.Count));
     const auto x = detail::PixelClearOfTie(theta.Cos * g.WheelRadius + axle);
     const auto y = detail::PixelClearOfTie(theta.Sin * g.WheelRadius + (baseline - g.WheelRadius));
     if (!x || !y)
@@ -83,15 +92,15 @@ PixelPoint QuickCornerPathPoint(const SceneGeometry& g, int axle, int baseline, 
 
 PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
 {
-    TurnOfCount turnOf(g);
-    return QuickCornerPathPoint(g, axle, baseline, turnOf);
+    AlongThePath along(g);
+    return QuickCornerPathPoint(g, axle, baseline, along);
 }
 
 void AppendCornerPathPoints(const SceneGeometry& g, int first, int last, int baseline, std::vector<PixelPoint>& points)
 {
-    TurnOfCount turnOf(g);
+    AlongThePath along(g);
     for (int axle = first; axle <= last; ++axle)
-        points.push_back(QuickCornerPathPoint(g, axle, baseline, turnOf));
+        points.push_back(QuickCornerPathPoint(g, axle, baseline, along));
 }
 
 std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int baseline)

@@ -76,9 +76,7 @@ void DrawCart(Surface& surface, const CartPose& pose, std::span<const PixelPoint
 
 void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span<PixelPoint> out)
 {
-    const int baseline = Baseline(height);
-    for (int column = -1; column <= width; ++column)
-        out[static_cast<std::size_t>(column + 1)] = RoadPoint(geometry, column, baseline);
+    RoadPoints(geometry, -1, Baseline(height), out.first(static_cast<std::size_t>(width) + 2));
     out[static_cast<std::size_t>(width) + 2] = {width + 1, height};
     out[static_cast<std::size_t>(width) + 3] = {-1, height};
 }
@@ -140,6 +138,7 @@ void FrameStore::RestoreBand(Surface& surface, const PixelRect& area) const
 std::span<const PixelPoint> FrameStore::PathTo(int leftAxle)
 {
     const int last = std::max(leftAxle, CornerPathStart);
+    m_path.reserve(PathIndex(last) + 1);
     AppendCornerPathPoints(m_geometry, CornerPathStart + static_cast<int>(m_path.size()), last, m_baseline, m_path);
     return std::span<const PixelPoint>(m_path).first(PathIndex(last) + 1);
 }

@@ -12,20 +12,16 @@ namespace scene::detail {
 // The extended pi (the x87 constant); pi / n divides this by n.
 inline constexpr long double Pi = 3.14159265358979323846264338327950288L;
 
-// Each in the precision of its argument: extended where a value is defined, double for the
-// quick evaluation.
-template <typename Real>
-Real Cosh(Real x)
+inline long double Cosh(long double x)
 {
-    const Real t = std::exp(x) / Real(2);
-    return t + Real(0.25) / t;
+    const long double t = std::exp(x) / 2.0L;
+    return t + 0.25L / t;
 }
 
-template <typename Real>
-Real Sinh(Real x)
+inline long double Sinh(long double x)
 {
-    const Real t = std::exp(x) / Real(2);
-    return t - Real(0.25) / t;
+    const long double t = std::exp(x) / 2.0L;
+    return t - 0.25L / t;
 }
 
 // 0 up to 1; ln 2 + ln x above 1e10; otherwise ln(x + sqrt((x - 1)(x + 1))).
@@ -39,10 +35,9 @@ inline long double ArcCosh(long double x)
 }
 
 // The angle in (-pi/2, pi/2) whose tangent is y.
-template <typename Real>
-Real ArcTan(Real y)
+inline long double ArcTan(long double y)
 {
-    return std::atan2(y, Real(1));
+    return std::atan2(y, 1.0L);
 }
 
 } // namespace scene::detail

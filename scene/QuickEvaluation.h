@@ -2,22 +2,26 @@
 
 // Private to scene/: the per-column and per-point formulas run thousands of times a frame, so
 // they are evaluated in double, with the reduction as one multiplication instead of step by
-// step, and without a call into the maths library except for one exp per point (and a cosine
-// and a sine per wheel). Only a value within TieMargin of a rounding tie (or of an arc end)
-// can come out differently from the extended, step-by-step evaluation, and those are
-// evaluated again the exact way.
+// step, and without a call into the maths library except for one exp where a run of columns
+// enters an arc (and a cosine and a sine per wheel). Only a value within TieMargin of a
+// rounding tie (or of an arc end) can come out differently from the extended, step-by-step
+// evaluation, and those are evaluated again the exact way.
 //
 // The margin's bound, for positions up to MaxQuickPosition = 2^17 and every n and s:
 // - The step-by-step reduction rounds x - 2h to a double at each step, by at most half an ulp
 //   of the result. While x lies in [2^e, 2^(e+1)) that is 2^(e-53), for 2^e / 2h steps, so the
 //   drift over all steps is at most the sum over e <= 16 of 2^(2e-53) / 2h, below
-//   (4/3) 2^-21 / 11.6 = 5.5e-8 pixels (2h >= 11.6). ReduceQuickly below is exact to 2^-44.
+//   (4/3) 2^-21 / 11.6 = 5.5e-8 pixels (2h >= 11.6). ArcWalk's reduction is exact to 2^-44.
 // - A reduced position off by d moves the road by d |sinh(x'/(R c))| <= d tan(pi/n) <= 1.74 d,
 //   and the roll angle by d / (R_w c cosh u), so the corner by at most d / c <= 2 d: 1.1e-7.
-// - Cosh, and cos phi and sin phi of the corner path, come from exp, a square and one
-//   division within a few roundings, 1e-15 (a wheel's from cos and sin, within an ulp); the
-//   corner path's exp takes u times a reciprocal, two roundings of a |u| below 1.4, which adds
-//   4e-16. The angle sum adds as much. Times a radius or c R of at most 180 that is below 5e-13.
+// - Cosh, and cos phi and sin phi of the corner path, come from e^u and e^-u (ArcWalk)
+//   and one division. Along one arc these are stepped by a factor per column, at most
+//   2h + 1 < 241 steps; each step rounds the product and carries the factor's own error, both
+//   within an ulp, so e^u and e^-u stay within 242 x 2^-52 = 5.4e-14 of their values, relative.
+//   u itself is a product with a rounded reciprocal, two roundings of a |u| below 1.4: 4e-16.
+//   cosh (below 2.2) is then off by 1.2e-13, and cos phi and sin phi, at most 1, by 1.1e-13
+//   each; the angle sum adds 4e-16 (a wheel's cos and sin are within an ulp). Times a radius
+//   or c R of at most 180 that is below 2.7e-11.
 // - The corner path's turn is looked up by the count modulo n; it differs from psi - count
 //   gamma by (count / n) |n gamma - 2 pi| <= count ulp(gamma) / 2 < 11300 x 2.2e-16 = 2.5e-12
 //   radians, and theta, stored as a double below 8192, by half an ulp, 4.5e-13: times 180,
@@ -77,27 +81,81 @@ inline CosSin AngleSum(const CosSin& a, const CosSin& b)
 // is taken modulo n: a wheel's corner k, or the corner traced while the period count is m.
 const CosSin& CornerTurn(const SceneGeometry& g, int m);
 
-// The reduced position and period count, or nothing where the quick form may differ.
-// The period 2h is split into a high part of 26 significant bits, whose product with a count
-// below 2^14 is exact, and the rest; x - k high is then exact as well (Cody and Waite), so
-// the only roundings are those of k low and of the last subtraction.
-// The count k is the nearest integer to position / period, found by multiplying with the
-// period's reciprocal, which need not wait for the position. Below 2^14, that product lies within
-// 2^-38 of the exact quotient, and so does the quotient divided in double: the two round to
-// different counts only that near to a half, where either count leaves x within
-// 2^-38 x 2h < 1e-9 of an arc end (2h < 240), which is refused below.
-inline std::optional<ReducedPosition> ReduceQuickly(const SceneGeometry& g, std::int32_t position)
-{
-    if (position > MaxQuickPosition || position < -MaxQuickPosition)
-        return std::nullopt;
-    const double period = 2.0 * g.HalfArcWidth;
-    const double high = std::bit_cast<double>(std::bit_cast<std::uint64_t>(period) & ~((std::uint64_t{1} << 27) - 1));
-    const double low = period - high;
-    const double periods = RoundToInteger(position * (1.0 / period));
-    const double reduced = (position - periods * high) - periods * low;
-    if (std::abs(std::abs(reduced) - g.HalfArcWidth) < TieMargin)
-        return std::nullopt;
-    return ReducedPosition{reduced, -static_cast<int>(periods)};
-}
+// Integer positions visited in increasing order, each with its reduced position and period
+// count, and e^u and e^-u for u = reduced position x scale; nothing where the quick form may
+// differ from the step-by-step one.
+//
+// The reduction: the period 2h is split into a high part of 26 significant bits, whose product
+// with a count below 2^14 is exact, and the rest; x - k high is then exact as well (Cody and
+// Waite), so the only roundings are those of k low and of the last subtraction. The count k is
+// the nearest integer to position / period, found by multiplying with the period's
+// reciprocal. Below 2^14, that product lies within 2^-38 of the exact quotient, and so does the
+// quotient divided in double: the two round to different counts only that near to a half,
+// where either count leaves x within 2^-38 x 2h < 1e-9 of an arc end (2h < 240), which is
+// refused.
+//
+// The powers: where the position before was the column before it in the same arc, they are
+// the values there times one column's factor, e^scale or e^-scale, two multiplications instead
+// of an exp. Each arc starts afresh, so a run of steps is at most one arc long (the bound above).
+class ArcWalk {
+public:
+    struct Point {
+        ReducedPosition Reduced;
+        double Up = 0;   // e^u
+        double Down = 0; // e^-u
+    };
+
+    ArcWalk(const SceneGeometry& g, double scale)
+        : m_halfArcWidth(g.HalfArcWidth)
+        , m_period(2.0 * g.HalfArcWidth)
+        , m_periodHigh(std::bit_cast<double>(std::bit_cast<std::uint64_t>(m_period) & ~((std::uint64_t{1} << 27) - 1)))
+        , m_periodLow(m_period - m_periodHigh)
+        , m_periodInverse(1.0 / m_period)
+        , m_scale(scale)
+        , m_stepUp(std::exp(scale))
+        , m_stepDown(std::exp(-scale))
+    {
+    }
+
+    std::optional<Point> At(std::int32_t position)
+    {
+        const bool follows = position == m_next;
+        m_next = NoPosition;
+        if (position > MaxQuickPosition || position < -MaxQuickPosition)
+            return std::nullopt;
+        const double periods = RoundToInteger(position * m_periodInverse);
+        const double reduced = (position - periods * m_periodHigh) - periods * m_periodLow;
+        if (std::abs(std::abs(reduced) - m_halfArcWidth) < TieMargin)
+            return std::nullopt;
+        const int count = -static_cast<int>(periods);
+        if (follows && count == m_count) {
+            m_up *= m_stepUp;
+            m_down *= m_stepDown;
+        } else {
+            m_up = std::exp(reduced * m_scale);
+            m_down = 1.0 / m_up;
+        }
+        m_next = std::int64_t{position} + 1;
+        m_count = count;
+        return Point{{reduced, count}, m_up, m_down};
+    }
+
+private:
+    static constexpr std::int64_t NoPosition = INT64_MIN;
+
+    double m_halfArcWidth;
+    double m_period;
+    double m_periodHigh;
+    double m_periodLow;
+    double m_periodInverse;
+    double m_scale;
+    double m_stepUp;
+    double m_stepDown;
+    // Where the walk can step on from the last point it gave, and that point's count and powers.
+    std::int64_t m_next = NoPosition;
+    int m_count = 0;
+    double m_up = 0;
+    double m_down = 0;
+};
 
 } // namespace scene::detail

@@ -59,14 +59,23 @@ SceneGeometry ComputeSceneGeometry(int cornerCount, int sizeValue)
 
 namespace {
 
-// The road's height over the baseline at a reduced position, in the precision of Real.
+// The road's height over the baseline, from cosh of the reduced position over R c.
 template <typename Real>
-Real HeightAt(const SceneGeometry& g, double reducedPosition)
+Real HeightFromCosh(const SceneGeometry& g, Real cosh)
 {
     const Real R = g.Circumradius;
     const Real r = g.Inradius;
     const Real c = g.CosHalfAngle;
-    return (R - r) - (Cosh(reducedPosition / (R * c)) - Real(1)) * (c * R);
+    return (R - r) - (cosh - Real(1)) * (c * R);
+}
+
+std::int32_t RoadRow(const SceneGeometry& g, int column, int baseline, detail::ArcWalk& walk)
+{
+    if (const auto e = walk.At(column)) {
+        if (const auto row = detail::PixelClearOfTie(baseline - HeightFromCosh(g, (e->Up + e->Down) * 0.5)))
+            return *row;
+    }
+    return Nearest(Extended(baseline) - RoadHeight(g, column));
 }
 
 } // namespace
@@ -74,16 +83,24 @@ Real HeightAt(const SceneGeometry& g, double reducedPosition)
 double RoadHeight(const SceneGeometry& g, int column)
 {
     // Columns start at -1 and h exceeds 1, so only the downward steps of the reduction apply.
-    return static_cast<double>(HeightAt<Extended>(g, ReducePosition(g, column).Position));
+    const Extended Rc = Extended(g.Circumradius) * g.CosHalfAngle;
+    return static_cast<double>(HeightFromCosh(g, Cosh(ReducePosition(g, column).Position / Rc)));
+}
+
+void RoadPoints(const SceneGeometry& g, int firstColumn, int baseline, std::span<PixelPoint> out)
+{
+    detail::ArcWalk walk(g, 1.0 / (g.Circumradius * g.CosHalfAngle));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const int column = firstColumn + static_cast<int>(i);
+        out[i] = {column, RoadRow(g, column, baseline, walk)};
+    }
 }
 
 PixelPoint RoadPoint(const SceneGeometry& g, int column, int baseline)
 {
-    if (const auto reduced = detail::ReduceQuickly(g, column)) {
-        if (const auto row = detail::PixelClearOfTie(baseline - HeightAt<double>(g, reduced->Position)))
-            return {column, *row};
-    }
-    return {column, Nearest(Extended(baseline) - RoadHeight(g, column))};
+    PixelPoint point;
+    RoadPoints(g, column, baseline, {&point, 1});
+    return point;
 }
 
 ReducedPosition ReducePosition(const SceneGeometry& g, double position)

@@ -37,6 +37,8 @@ SceneGeometry ComputeSceneGeometry(int cornerCount, int sizeValue);
 // Height of the road above the baseline at an integer column of -1 or more.
 double RoadHeight(const SceneGeometry& geometry, int column);
 PixelPoint RoadPoint(const SceneGeometry& geometry, int column, int baseline);
+// RoadPoint for out.size() columns from firstColumn on, faster than one by one.
+void RoadPoints(const SceneGeometry& geometry, int firstColumn, int baseline, std::span<PixelPoint> out);
 
 struct ReducedPosition {
     double Position = 0; // within [-h, h]

@@ -3,6 +3,7 @@
 #include "RasterMath.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -47,6 +48,43 @@ std::optional<Edge> MakeEdge(PixelPoint a, PixelPoint b, std::int64_t top, std::
     const Int128 dy = Int128{b.Y} - a.Y;
     const raster::CeilOfLinear crossing{Int128{a.X} * dy - Int128{a.Y} * dx, dx, dy};
     return Edge{raster::CeilStepper(crossing, firstRow), firstRow, endRow};
+}
+
+// The polygon's edges over rows top..end-1, by first row, and those entering on one row in
+// crossing order, so that the insertion sort below moves each past few others: a road enters
+// hundreds of one-row edges on one row. Counted into place by row, in the polygon's order,
+// which along a road already is the crossing order but for the edge that closes it.
+std::vector<Edge> EdgesByFirstRow(std::span<const PixelPoint> points, std::int64_t top, std::int64_t end)
+{
+    std::vector<Edge> edges;
+    edges.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (const auto edge = MakeEdge(points[i], points[(i + 1) % points.size()], top, end))
+            edges.push_back(*edge);
+    }
+    if (edges.empty())
+        return edges;
+    // Where row r's edges begin, for r = top..end; every first row lies in top..end-1.
+    std::vector<std::size_t> rowStart(static_cast<std::size_t>(end - top) + 1, 0);
+    for (const Edge& edge : edges)
+        ++rowStart[static_cast<std::size_t>(edge.firstRow - top) + 1];
+    std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
+    std::vector<Edge> sorted(edges.size());
+    for (const Edge& edge : edges)
+        sorted[rowStart[static_cast<std::size_t>(edge.firstRow - top)]++] = edge;
+
+    const auto byCrossing = [](const Edge& l, const Edge& r) { return l.crossing.Value() < r.crossing.Value(); };
+    for (auto row = sorted.begin(); row != sorted.end();) {
+        const auto rowEnd = std::find_if(row, sorted.end(), [&](const Edge& e) { return e.firstRow != row->firstRow; });
+        // A closed outline may come back to a row it left: two sorted runs, merged in one pass.
+        const auto secondRun = std::is_sorted_until(row, rowEnd, byCrossing);
+        if (std::is_sorted(secondRun, rowEnd, byCrossing))
+            std::inplace_merge(row, secondRun, rowEnd, byCrossing);
+        else
+            std::sort(row, rowEnd, byCrossing);
+        row = rowEnd;
+    }
+    return sorted;
 }
 
 // Insertion sort by crossing: from row to row the order changes only where edges cross.
@@ -349,17 +387,7 @@ void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
 // array: [0, active) cross the current row, [next, size) are still to come.
 void Surface::FillPolygon(std::span<const PixelPoint> points)
 {
-    std::vector<Edge> edges;
-    edges.reserve(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (const auto edge = MakeEdge(points[i], points[(i + 1) % points.size()], m_clipTop, m_clipBottom + 1))
-            edges.push_back(*edge);
-    }
-    // Edges entering on the same row come in crossing order, so that the insertion sort moves
-    // each past few others: a road enters hundreds of one-row edges on one row.
-    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) {
-        return l.firstRow != r.firstRow ? l.firstRow < r.firstRow : l.crossing.Value() < r.crossing.Value();
-    });
+    std::vector<Edge> edges = EdgesByFirstRow(points, m_clipTop, m_clipBottom + 1);
 
     std::size_t active = 0;
     std::size_t next = 0;
