@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,21 +23,30 @@ using detail::MaxQuickPosition;
 // Drawing areas 1 to 16384 pixels high; both parities, since a tie goes to the even row.
 constexpr int Baselines[] = {-79, -78, 0, 417, 4097, 10000, 16303, 16304};
 
-struct Sample {
-    int Position;
+// Consecutive positions, evaluated as one run, since along a run each arc's powers are stepped
+// from column to column.
+struct PositionRun {
+    int First;
+    int Last;
     int Baseline;
 };
 
-// Every position from `first` to 1100, where the window's frames are; a few on either side of
-// arc ends spread over the range (the reduction's rounding grows with the position, so each
-// one is a fresh chance for the quick and the step-by-step reduction to disagree); a stride
-// across the middle; and the last positions the quick form takes, then the first it leaves
-// to the exact one. Each gets the next baseline in turn.
-std::vector<Sample> Samples(const SceneGeometry& g, int first)
+// Every position from `first` to 1100, where the window's frames are, in runs longer than the
+// widest arc, so that each steps through at least one whole arc; a few on either side of arc
+// ends spread over the range (the reduction's rounding grows with the position, so each one is
+// a fresh chance for the quick and the step-by-step reduction to disagree); a stride across the
+// middle; and a whole arc's worth of the last positions the quick form takes, then the first it
+// leaves to the exact one. Each run gets the next baseline in turn.
+std::vector<PositionRun> Runs(const SceneGeometry& g, int first)
 {
-    std::vector<int> positions;
-    for (int p = first; p <= 1100; ++p)
-        positions.push_back(p);
+    constexpr int RunLength = 250; // 2h < 240
+    std::vector<PositionRun> runs;
+    const auto add = [&runs, &g](int from, int to) {
+        const std::size_t turn = runs.size() + static_cast<std::size_t>(g.SizeValue);
+        runs.push_back({from, to, Baselines[turn % std::size(Baselines)]});
+    };
+    for (int p = first; p <= 1100; p += RunLength)
+        add(p, std::min(p + RunLength - 1, 1100));
     const double period = 2.0 * g.HalfArcWidth;
     const double lastArc = std::floor((MaxQuickPosition - g.HalfArcWidth) / period);
     std::vector<double> arcs;
@@ -45,18 +55,12 @@ std::vector<Sample> Samples(const SceneGeometry& g, int first)
     arcs.push_back(lastArc);
     for (double arc : arcs) {
         const int end = static_cast<int>(std::floor((2 * arc + 1) * g.HalfArcWidth));
-        for (int p = end - 1; p <= end + 2; ++p)
-            positions.push_back(p);
+        add(end - 1, end + 2);
     }
-    for (int p = 1103; p < MaxQuickPosition - 32; p += 8191)
-        positions.push_back(p);
-    for (int p = MaxQuickPosition - 31; p <= MaxQuickPosition + 2; ++p)
-        positions.push_back(p);
-
-    std::vector<Sample> samples;
-    for (std::size_t i = 0; i < positions.size(); ++i)
-        samples.push_back({positions[i], Baselines[(i + static_cast<std::size_t>(g.SizeValue)) % std::size(Baselines)]});
-    return samples;
+    for (int p = 1103; p < MaxQuickPosition - RunLength; p += 8191)
+        add(p, p);
+    add(MaxQuickPosition - RunLength + 1, MaxQuickPosition + 2);
+    return runs;
 }
 
 class QuickEvaluation : public testing::TestWithParam<int> {};
@@ -65,10 +69,13 @@ TEST_P(QuickEvaluation, RoadRowsAreTheExtendedRows)
 {
     for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
         const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
-        for (const Sample& sample : Samples(g, -1)) {
-            const std::int32_t extendedRow = Nearest(static_cast<long double>(sample.Baseline) - RoadHeight(g, sample.Position));
-            ASSERT_EQ(RoadPoint(g, sample.Position, sample.Baseline).Y, extendedRow)
-                << "s=" << s << " column=" << sample.Position << " baseline=" << sample.Baseline;
+        for (const PositionRun& run : Runs(g, -1)) {
+            std::vector<PixelPoint> points(static_cast<std::size_t>(run.Last - run.First + 1));
+            RoadPoints(g, run.First, run.Baseline, points);
+            for (const PixelPoint& p : points) {
+                const std::int32_t extendedRow = Nearest(static_cast<long double>(run.Baseline) - RoadHeight(g, p.X));
+                ASSERT_EQ(p.Y, extendedRow) << "s=" << s << " column=" << p.X << " baseline=" << run.Baseline;
+            }
         }
     }
 }
@@ -77,9 +84,13 @@ TEST_P(QuickEvaluation, CornerPathPointsAreTheExtendedPoints)
 {
     for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
         const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
-        for (const Sample& sample : Samples(g, CornerPathStart)) {
-            ASSERT_EQ(CornerPathPoint(g, sample.Position, sample.Baseline), CornerPathPointExtended(g, sample.Position, sample.Baseline))
-                << "s=" << s << " j=" << sample.Position << " baseline=" << sample.Baseline;
+        for (const PositionRun& run : Runs(g, CornerPathStart)) {
+            std::vector<PixelPoint> points;
+            AppendCornerPathPoints(g, run.First, run.Last, run.Baseline, points);
+            for (int j = run.First; j <= run.Last; ++j) {
+                ASSERT_EQ(points[static_cast<std::size_t>(j - run.First)], CornerPathPointExtended(g, j, run.Baseline))
+                    << "s=" << s << " j=" << j << " baseline=" << run.Baseline;
+            }
         }
     }
 }
