@@ -5,6 +5,7 @@
 #include "Surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 // A point is defined in long double like the geometry (theta stored as a double, the pixel
@@ -57,50 +58,49 @@ private:
     const detail::CosSin* m_turn = nullptr;
 };
 
-// The corner traced over one arc keeps its turn, and e^u steps along the arc: both are
-// carried from one axle column to the next.
-struct AlongThePath {
-    explicit AlongThePath(const SceneGeometry& g)
-        : TurnOf(g)
-        , Walk(g, 1.0 / (g.WheelRadius * g.CosHalfAngle))
-    {
-    }
-    TurnOfCount TurnOf;
-    detail::ArcWalk Walk;
-};
-
-PixelPoint QuickCornerPathPoint(const SceneGeometry& g, int axle, int baseline, AlongThePath& along)
-{
-    const auto e = along.Walk.At(axle);
-    if (!e)
-        return CornerPathPointExtended(g, axle, baseline);
-    // theta = phi - count gamma + psi, with phi = atan(sinh u), whose cosine is
-    // 1 / cosh u = 2 / (e^u + e^-u) and whose sine is tanh u = (e^u - e^-u) / (e^u + e^-u):
-    // no atan, and the angle sum with the turn of corner count mod n (the corner traced over
-    // this arc) instead of a cosine and a sine per point.
-    const double inverse = 1.0 / (e->Up + e->Down);
-    const detail::CosSin roll{2.0 * inverse, (e->Up - e->Down) * inverse};
-    const detail::CosSin theta = detail::AngleSum(roll, along.TurnOf(e->Reduced.Count));
-    const auto x = detail::PixelClearOfTie(theta.Cos * g.WheelRadius + axle);
-    const auto y = detail::PixelClearOfTie(theta.Sin * g.WheelRadius + (baseline - g.WheelRadius));
-    if (!x || !y)
-        return CornerPathPointExtended(g, axle, baseline);
-    return {*x, *y};
-}
-
 } // namespace
 
 PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
 {
-    AlongThePath along(g);
-    return QuickCornerPathPoint(g, axle, baseline, along);
+    std::vector<PixelPoint> point;
+    AppendCornerPathPoints(g, axle, axle, baseline, point);
+    return point.front();
 }
 
 void AppendCornerPathPoints(const SceneGeometry& g, int first, int last, int baseline, std::vector<PixelPoint>& points)
 {
-    AlongThePath along(g);
-    for (int axle = first; axle <= last; ++axle)
-        points.push_back(QuickCornerPathPoint(g, axle, baseline, along));
+    constexpr int Capacity = detail::ArcBlock::Capacity;
+    detail::ArcWalk walk(g, 1.0 / (g.WheelRadius * g.CosHalfAngle));
+    TurnOfCount turnOf(g);
+    detail::ArcBlock block;
+    std::array<double, Capacity> turnCos;
+    std::array<double, Capacity> turnSin;
+    std::array<double, Capacity> x;
+    std::array<double, Capacity> y;
+    for (std::int64_t start = first; start <= last; start += block.Size) {
+        const int size = static_cast<int>(std::min<std::int64_t>(last - start + 1, Capacity));
+        walk.Next(static_cast<std::int32_t>(start), size, block);
+        for (int i = 0; i < size; ++i) {
+            const detail::CosSin& turn = turnOf(block.Count[i]);
+            turnCos[i] = turn.Cos;
+            turnSin[i] = turn.Sin;
+        }
+        for (int i = 0; i < size; ++i) {
+            // theta = phi - count gamma + psi, with phi = atan(sinh u), whose cosine is
+            // 1 / cosh u = 2 / (e^u + e^-u) and whose sine is tanh u = (e^u - e^-u) / (e^u + e^-u):
+            // no atan, and the angle sum with the turn of corner count mod n (the corner traced
+            // over this arc) instead of a cosine and a sine per point.
+            const double inverse = 1.0 / (block.Up[i] + block.Down[i]);
+            const detail::CosSin theta = detail::AngleSum({2.0 * inverse, (block.Up[i] - block.Down[i]) * inverse}, {turnCos[i], turnSin[i]});
+            x[i] = theta.Cos * g.WheelRadius + (block.First + i);
+            y[i] = theta.Sin * g.WheelRadius + (baseline - g.WheelRadius);
+        }
+        for (int i = 0; i < size; ++i) {
+            const auto quickX = detail::PixelClearOfTie(x[i]);
+            const auto quickY = detail::PixelClearOfTie(y[i]);
+            points.push_back(quickX && quickY ? PixelPoint{*quickX, *quickY} : CornerPathPointExtended(g, block.First + i, baseline));
+        }
+    }
 }
 
 std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int baseline)
@@ -115,9 +115,7 @@ std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int b
 void DrawCornerPath(Surface& surface, std::span<const PixelPoint> points)
 {
     surface.SetPenColor(Red);
-    surface.MoveTo(points.front().X, points.front().Y);
-    for (const PixelPoint& p : points.subspan(1))
-        surface.LineTo(p.X, p.Y);
+    surface.Polyline(points);
 }
 
 } // namespace scene

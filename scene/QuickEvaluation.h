@@ -32,10 +32,12 @@
 
 #include "SceneGeometry.h"
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace scene::detail {
@@ -56,11 +58,17 @@ inline double RoundToInteger(double value)
     return (value + shift) - shift;
 }
 
+// Whether a value lies farther than TieMargin from a rounding tie, given its rounded value.
+inline bool ClearOfTie(double value, double rounded)
+{
+    return std::abs(value - rounded) <= 0.5 - TieMargin;
+}
+
 // The pixel of a value, or nothing when it lies within TieMargin of a rounding tie.
 inline std::optional<std::int32_t> PixelClearOfTie(double value)
 {
     const double rounded = RoundToInteger(value);
-    if (std::abs(value - rounded) > 0.5 - TieMargin)
+    if (!ClearOfTie(value, rounded))
         return std::nullopt;
     return static_cast<std::int32_t>(rounded);
 }
@@ -81,9 +89,22 @@ inline CosSin AngleSum(const CosSin& a, const CosSin& b)
 // is taken modulo n: a wheel's corner k, or the corner traced while the period count is m.
 const CosSin& CornerTurn(const SceneGeometry& g, int m);
 
-// Integer positions visited in increasing order, each with its reduced position and period
-// count, and e^u and e^-u for u = reduced position x scale; nothing where the quick form may
-// differ from the step-by-step one.
+// Consecutive positions First, First + 1, ... as ArcWalk gives them, in arrays, so that what is
+// computed from them runs over a whole block in one loop (which the compiler vectorizes).
+// Where the quick form may differ from the step-by-step one, Reduced, Up and Down are NaN: it
+// carries through every formula to a value that PixelClearOfTie refuses.
+struct ArcBlock {
+    static constexpr int Capacity = 64;
+    std::int32_t First = 0;
+    int Size = 0;
+    std::array<double, Capacity> Reduced{};
+    std::array<int, Capacity> Count{};
+    std::array<double, Capacity> Up{};   // e^u
+    std::array<double, Capacity> Down{}; // e^-u
+};
+
+// Consecutive integer positions, a block at a time, each with its reduced position and period
+// count, and e^u and e^-u for u = reduced position x scale.
 //
 // The reduction: the period 2h is split into a high part of 26 significant bits, whose product
 // with a count below 2^14 is exact, and the rest; x - k high is then exact as well (Cody and
@@ -94,17 +115,11 @@ const CosSin& CornerTurn(const SceneGeometry& g, int m);
 // where either count leaves x within 2^-38 x 2h < 1e-9 of an arc end (2h < 240), which is
 // refused.
 //
-// The powers: where the position before was the column before it in the same arc, they are
-// the values there times one column's factor, e^scale or e^-scale, two multiplications instead
-// of an exp. Each arc starts afresh, so a run of steps is at most one arc long (the bound above).
+// The powers: where the position before was quick and in the same arc, they are the values
+// there times one column's factor, e^scale or e^-scale, two multiplications instead of an exp.
+// Each arc starts afresh, so a run of steps is at most one arc long (the bound above).
 class ArcWalk {
 public:
-    struct Point {
-        ReducedPosition Reduced;
-        double Up = 0;   // e^u
-        double Down = 0; // e^-u
-    };
-
     ArcWalk(const SceneGeometry& g, double scale)
         : m_halfArcWidth(g.HalfArcWidth)
         , m_period(2.0 * g.HalfArcWidth)
@@ -117,31 +132,44 @@ public:
     {
     }
 
-    std::optional<Point> At(std::int32_t position)
+    // The `size` positions from `first` on (size <= ArcBlock::Capacity). A block that starts
+    // where the one before ended steps on from it.
+    void Next(std::int32_t first, int size, ArcBlock& block)
     {
-        const bool follows = position == m_next;
-        m_next = NoPosition;
-        if (position > MaxQuickPosition || position < -MaxQuickPosition)
-            return std::nullopt;
-        const double periods = RoundToInteger(position * m_periodInverse);
-        const double reduced = (position - periods * m_periodHigh) - periods * m_periodLow;
-        if (std::abs(std::abs(reduced) - m_halfArcWidth) < TieMargin)
-            return std::nullopt;
-        const int count = -static_cast<int>(periods);
-        if (follows && count == m_count) {
-            m_up *= m_stepUp;
-            m_down *= m_stepDown;
-        } else {
-            m_up = std::exp(reduced * m_scale);
-            m_down = 1.0 / m_up;
+        block.First = first;
+        block.Size = size;
+        for (int i = 0; i < size; ++i) {
+            const double position = static_cast<double>(first) + i;
+            const double periods = RoundToInteger(position * m_periodInverse);
+            const double reduced = (position - periods * m_periodHigh) - periods * m_periodLow;
+            const bool quick = (std::abs(position) <= MaxQuickPosition) & (std::abs(std::abs(reduced) - m_halfArcWidth) >= TieMargin);
+            block.Reduced[i] = quick ? reduced : NotQuick;
+            block.Count[i] = -static_cast<int>(periods);
         }
-        m_next = std::int64_t{position} + 1;
-        m_count = count;
-        return Point{{reduced, count}, m_up, m_down};
+        for (int i = 0; i < size; ++i) {
+            const std::int64_t position = std::int64_t{first} + i;
+            if (std::isnan(block.Reduced[i])) {
+                m_up = m_down = NotQuick;
+                m_next = NoPosition;
+            } else {
+                if (position == m_next && block.Count[i] == m_count) {
+                    m_up *= m_stepUp;
+                    m_down *= m_stepDown;
+                } else {
+                    m_up = std::exp(block.Reduced[i] * m_scale);
+                    m_down = 1.0 / m_up;
+                }
+                m_next = position + 1;
+                m_count = block.Count[i];
+            }
+            block.Up[i] = m_up;
+            block.Down[i] = m_down;
+        }
     }
 
 private:
     static constexpr std::int64_t NoPosition = INT64_MIN;
+    static constexpr double NotQuick = std::numeric_limits<double>::quiet_NaN();
 
     double m_halfArcWidth;
     double m_period;
@@ -151,11 +179,11 @@ private:
     double m_scale;
     double m_stepUp;
     double m_stepDown;
-    // Where the walk can step on from the last point it gave, and that point's count and powers.
+    // Where the walk can step on from the last quick position, and that one's count and powers.
     std::int64_t m_next = NoPosition;
     int m_count = 0;
-    double m_up = 0;
-    double m_down = 0;
+    double m_up = 1.0;
+    double m_down = 1.0;
 };
 
 } // namespace scene::detail

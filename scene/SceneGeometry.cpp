@@ -69,15 +69,6 @@ Real HeightFromCosh(const SceneGeometry& g, Real cosh)
     return (R - r) - (cosh - Real(1)) * (c * R);
 }
 
-std::int32_t RoadRow(const SceneGeometry& g, int column, int baseline, detail::ArcWalk& walk)
-{
-    if (const auto e = walk.At(column)) {
-        if (const auto row = detail::PixelClearOfTie(baseline - HeightFromCosh(g, (e->Up + e->Down) * 0.5)))
-            return *row;
-    }
-    return Nearest(Extended(baseline) - RoadHeight(g, column));
-}
-
 } // namespace
 
 double RoadHeight(const SceneGeometry& g, int column)
@@ -90,9 +81,18 @@ double RoadHeight(const SceneGeometry& g, int column)
 void RoadPoints(const SceneGeometry& g, int firstColumn, int baseline, std::span<PixelPoint> out)
 {
     detail::ArcWalk walk(g, 1.0 / (g.Circumradius * g.CosHalfAngle));
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const int column = firstColumn + static_cast<int>(i);
-        out[i] = {column, RoadRow(g, column, baseline, walk)};
+    detail::ArcBlock block;
+    std::array<double, detail::ArcBlock::Capacity> row;
+    for (std::size_t done = 0; done < out.size(); done += static_cast<std::size_t>(block.Size)) {
+        const auto size = static_cast<int>(std::min<std::size_t>(out.size() - done, detail::ArcBlock::Capacity));
+        walk.Next(firstColumn + static_cast<int>(done), size, block);
+        for (int i = 0; i < size; ++i)
+            row[i] = baseline - HeightFromCosh(g, (block.Up[i] + block.Down[i]) * 0.5);
+        for (int i = 0; i < size; ++i) {
+            const int column = block.First + i;
+            const auto quick = detail::PixelClearOfTie(row[i]);
+            out[done + static_cast<std::size_t>(i)] = {column, quick ? *quick : Nearest(Extended(baseline) - RoadHeight(g, column))};
+        }
     }
 }
 

@@ -29,53 +29,72 @@ struct Edge {
     std::int64_t endRow;
 };
 
-// The edge a-b over the rows [min(ya, yb), max(ya, yb)) that lie inside top..end-1;
-// nothing when it is horizontal or crosses no such row. Its crossing with row y is
-// a.X + (y - a.Y) dx / dy, and a pixel x of the row lies right of it when x >= ceil(crossing).
-std::optional<Edge> MakeEdge(PixelPoint a, PixelPoint b, std::int64_t top, std::int64_t end)
+// Rows First..End-1.
+struct RowSpan {
+    std::int64_t First;
+    std::int64_t End;
+};
+
+// The rows [min(ya, yb), max(ya, yb)) of the edge a-b that lie inside top..end-1; nothing when
+// it is horizontal or crosses no such row.
+std::optional<RowSpan> RowsCrossed(PixelPoint a, PixelPoint b, std::int64_t top, std::int64_t end)
 {
     if (a.Y == b.Y)
         return std::nullopt;
+    const auto [upper, lower] = std::minmax(a.Y, b.Y);
+    const RowSpan rows{std::max<std::int64_t>(upper, top), std::min<std::int64_t>(lower, end)};
+    if (rows.First >= rows.End)
+        return std::nullopt;
+    return rows;
+}
+
+// The edge a-b over the rows it crosses. Its crossing with row y is a.X + (y - a.Y) dx / dy,
+// and a pixel x of the row lies right of it when x >= ceil(crossing).
+Edge MakeEdge(PixelPoint a, PixelPoint b, const RowSpan& rows)
+{
     if (a.Y > b.Y)
         std::swap(a, b);
-    const std::int64_t firstRow = std::max<std::int64_t>(a.Y, top);
-    const std::int64_t endRow = std::min<std::int64_t>(b.Y, end);
-    if (firstRow >= endRow)
-        return std::nullopt;
     if (std::int64_t{b.Y} - a.Y == 1) // one row, crossed at its upper end: most edges of a road
-        return Edge{raster::CeilStepper::Constant(a.X), firstRow, endRow};
+        return Edge{raster::CeilStepper::Constant(a.X), rows.First, rows.End};
     const Int128 dx = Int128{b.X} - a.X;
     const Int128 dy = Int128{b.Y} - a.Y;
     const raster::CeilOfLinear crossing{Int128{a.X} * dy - Int128{a.Y} * dx, dx, dy};
-    return Edge{raster::CeilStepper(crossing, firstRow), firstRow, endRow};
+    return Edge{raster::CeilStepper(crossing, rows.First), rows.First, rows.End};
+}
+
+// Calls f(a, b) for each edge of the closed outline through the points, the closing one first.
+template <typename F>
+void ForEachEdge(std::span<const PixelPoint> points, F f)
+{
+    for (std::size_t i = 0, previous = points.size() - 1; i < points.size(); previous = i++)
+        f(points[previous], points[i]);
 }
 
 // The polygon's edges over rows top..end-1, by first row, and those entering on one row in
 // crossing order, so that the insertion sort below moves each past few others: a road enters
 // hundreds of one-row edges on one row. Counted into place by row, in the polygon's order,
-// which along a road already is the crossing order but for the edge that closes it.
+// which along a road already is the crossing order.
 std::vector<Edge> EdgesByFirstRow(std::span<const PixelPoint> points, std::int64_t top, std::int64_t end)
 {
-    std::vector<Edge> edges;
-    edges.reserve(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (const auto edge = MakeEdge(points[i], points[(i + 1) % points.size()], top, end))
-            edges.push_back(*edge);
-    }
-    if (edges.empty())
-        return edges;
+    if (top >= end)
+        return {};
     // Where row r's edges begin, for r = top..end; every first row lies in top..end-1.
     std::vector<std::size_t> rowStart(static_cast<std::size_t>(end - top) + 1, 0);
-    for (const Edge& edge : edges)
-        ++rowStart[static_cast<std::size_t>(edge.firstRow - top) + 1];
+    const auto index = [top](const RowSpan& rows) { return static_cast<std::size_t>(rows.First - top); };
+    ForEachEdge(points, [&](PixelPoint a, PixelPoint b) {
+        if (const auto rows = RowsCrossed(a, b, top, end))
+            ++rowStart[index(*rows) + 1];
+    });
     std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
-    std::vector<Edge> sorted(edges.size());
-    for (const Edge& edge : edges)
-        sorted[rowStart[static_cast<std::size_t>(edge.firstRow - top)]++] = edge;
+    std::vector<Edge> edges(rowStart.back());
+    ForEachEdge(points, [&](PixelPoint a, PixelPoint b) {
+        if (const auto rows = RowsCrossed(a, b, top, end))
+            edges[rowStart[index(*rows)]++] = MakeEdge(a, b, *rows);
+    });
 
     const auto byCrossing = [](const Edge& l, const Edge& r) { return l.crossing.Value() < r.crossing.Value(); };
-    for (auto row = sorted.begin(); row != sorted.end();) {
-        const auto rowEnd = std::find_if(row, sorted.end(), [&](const Edge& e) { return e.firstRow != row->firstRow; });
+    for (auto row = edges.begin(); row != edges.end();) {
+        const auto rowEnd = std::find_if(row, edges.end(), [&](const Edge& e) { return e.firstRow != row->firstRow; });
         // A closed outline may come back to a row it left: two sorted runs, merged in one pass.
         const auto secondRun = std::is_sorted_until(row, rowEnd, byCrossing);
         if (std::is_sorted(secondRun, rowEnd, byCrossing))
@@ -84,7 +103,7 @@ std::vector<Edge> EdgesByFirstRow(std::span<const PixelPoint> points, std::int64
             std::sort(row, rowEnd, byCrossing);
         row = rowEnd;
     }
-    return sorted;
+    return edges;
 }
 
 // Insertion sort by crossing: from row to row the order changes only where edges cross.
@@ -316,6 +335,14 @@ void Surface::LineTo(std::int32_t x, std::int32_t y)
     m_current = {x, y};
 }
 
+void Surface::Polyline(std::span<const PixelPoint> points)
+{
+    for (std::size_t i = 1; i < points.size(); ++i)
+        DrawLine(points[i - 1], points[i]);
+    if (!points.empty())
+        m_current = points.back();
+}
+
 // Most segments of the road and the corner path cover one or two pixels, and are drawn here,
 // inline, without the stepping set-up of DrawLongLine. Pixel 0 of every line is its start
 // point; pixel 1 of a two-pixel line is the midpoint, its minor half step rounded toward minus
@@ -415,8 +442,7 @@ void Surface::FillPolygon(std::span<const PixelPoint> points)
 void Surface::Polygon(std::span<const PixelPoint> points)
 {
     FillPolygon(points);
-    for (std::size_t i = 0; i < points.size(); ++i)
-        DrawLine(points[i], points[(i + 1) % points.size()]);
+    ForEachEdge(points, [this](PixelPoint a, PixelPoint b) { DrawLine(a, b); });
 }
 
 // Columns x1..x2-1 and rows y1..y2-1: the pen on the outermost ones, the brush inside.

@@ -46,6 +46,8 @@ public:
     void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     void MoveTo(std::int32_t x, std::int32_t y);
     void LineTo(std::int32_t x, std::int32_t y);
+    // MoveTo the first point and LineTo each of the others, in one call.
+    void Polyline(std::span<const PixelPoint> points);
 
 private:
     // Every pixel the primitives write goes through these; spans are inclusive and clipped
