@@ -95,10 +95,13 @@ void AppendCornerPathPoints(const SceneGeometry& g, int first, int last, int bas
             x[i] = theta.Cos * g.WheelRadius + (block.First + i);
             y[i] = theta.Sin * g.WheelRadius + (baseline - g.WheelRadius);
         }
+        const std::size_t at = points.size();
+        points.resize(at + static_cast<std::size_t>(size));
+        PixelPoint* out = points.data() + at;
         for (int i = 0; i < size; ++i) {
             const auto quickX = detail::PixelClearOfTie(x[i]);
             const auto quickY = detail::PixelClearOfTie(y[i]);
-            points.push_back(quickX && quickY ? PixelPoint{*quickX, *quickY} : CornerPathPointExtended(g, block.First + i, baseline));
+            out[i] = quickX && quickY ? PixelPoint{*quickX, *quickY} : CornerPathPointExtended(g, block.First + i, baseline);
         }
     }
 }

@@ -58,7 +58,8 @@ inline double RoundToInteger(double value)
     return (value + shift) - shift;
 }
 
-// Whether a value lies farther than TieMargin from a rounding tie, given its rounded value.
+// Whether a value lies farther than TieMargin from a rounding tie, given its rounded value;
+// never for NaN.
 inline bool ClearOfTie(double value, double rounded)
 {
     return std::abs(value - rounded) <= 0.5 - TieMargin;
@@ -146,25 +147,34 @@ public:
             block.Reduced[i] = quick ? reduced : NotQuick;
             block.Count[i] = -static_cast<int>(periods);
         }
+        // The powers step along in registers: m_ holds them only between blocks.
+        double up = m_up;
+        double down = m_down;
+        std::int64_t next = m_next;
+        int count = m_count;
         for (int i = 0; i < size; ++i) {
             const std::int64_t position = std::int64_t{first} + i;
             if (std::isnan(block.Reduced[i])) {
-                m_up = m_down = NotQuick;
-                m_next = NoPosition;
+                up = down = NotQuick;
+                next = NoPosition;
             } else {
-                if (position == m_next && block.Count[i] == m_count) {
-                    m_up *= m_stepUp;
-                    m_down *= m_stepDown;
+                if (position == next && block.Count[i] == count) {
+                    up *= m_stepUp;
+                    down *= m_stepDown;
                 } else {
-                    m_up = std::exp(block.Reduced[i] * m_scale);
-                    m_down = 1.0 / m_up;
+                    up = std::exp(block.Reduced[i] * m_scale);
+                    down = 1.0 / up;
                 }
-                m_next = position + 1;
-                m_count = block.Count[i];
+                next = position + 1;
+                count = block.Count[i];
             }
-            block.Up[i] = m_up;
-            block.Down[i] = m_down;
+            block.Up[i] = up;
+            block.Down[i] = down;
         }
+        m_up = up;
+        m_down = down;
+        m_next = next;
+        m_count = count;
     }
 
 private:
