@@ -76,6 +76,12 @@ void ForEachEdge(std::span<const PixelPoint> points, F f)
 // which along a road already is the crossing order.
 std::vector<Edge> EdgesByFirstRow(std::span<const PixelPoint> points, std::int64_t top, std::int64_t end)
 {
+    if (points.empty())
+        return {};
+    // Only the rows of the polygon's own height are counted: a wheel has a few dozen.
+    const auto [highest, lowest] = std::minmax_element(points.begin(), points.end(), [](PixelPoint a, PixelPoint b) { return a.Y < b.Y; });
+    top = std::max<std::int64_t>(top, highest->Y);
+    end = std::min<std::int64_t>(end, lowest->Y);
     if (top >= end)
         return {};
     // Where row r's edges begin, for r = top..end; every first row lies in top..end-1.
