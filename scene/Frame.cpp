@@ -94,6 +94,8 @@ void FrameStore::Rebuild(const Key& key)
     m_road.resize(static_cast<std::size_t>(key.Width) + 4);
     RoadOutline(m_geometry, key.Width, key.Height, m_road);
     m_path.clear();
+    if (!m_keepsBand)
+        return;
 
     // Body and dot rows do not depend on the position. A wheel corner's row is rounded from
     // sin * Rw + baseline - Rw - 1 and a path point's from sin * Rw + baseline - Rw, so both
@@ -104,8 +106,7 @@ void FrameStore::Rebuild(const Key& key)
     const int end = std::max({anywhere.Body.Y2, anywhere.LeftDot.Y2, m_baseline + 2});
     m_bandTop = std::clamp(top, 0, key.Height);
     m_bandEnd = std::clamp(end, m_bandTop, key.Height);
-    if (m_keepsBand)
-        m_band.resize(static_cast<std::size_t>(m_bandEnd - m_bandTop) * static_cast<std::size_t>(key.Width));
+    m_band.resize(static_cast<std::size_t>(m_bandEnd - m_bandTop) * static_cast<std::size_t>(key.Width));
 }
 
 void FrameStore::DrawRoad(Surface& surface)

@@ -79,7 +79,7 @@ private:
     int m_baseline = 0;
     std::vector<PixelPoint> m_road;
     // Rows m_bandTop..m_bandEnd-1 of the road and hatch alone; above and below them only the
-    // road is ever drawn.
+    // road is ever drawn. Kept for many frames only.
     int m_bandTop = 0;
     int m_bandEnd = 0;
     std::vector<std::uint32_t> m_band;
