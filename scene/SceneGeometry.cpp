@@ -176,7 +176,8 @@ const CosSin& CornerTurn(const SceneGeometry& g, int m)
         return turns;
     }();
     const int n = g.CornerCount;
-    return table[n][((m % n) + n) % n];
+    const int k = m % n; // C++ keeps the sign of m
+    return table[n][k < 0 ? k + n : k];
 }
 
 } // namespace detail
