@@ -139,6 +139,10 @@ int main(int argc, char* argv[])
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     const Usage running = RunFor(seconds);
     const std::vector<QRect> shownRunning = std::move(paints.Shown);
+    if (shownRunning.empty()) {
+        std::fprintf(stderr, "no frame was shown\n");
+        return 1;
+    }
 
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     paints.Shown.clear();
