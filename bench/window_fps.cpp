@@ -5,9 +5,10 @@
 // drawing area's device size created and copied once. Run it in the X server that
 // tests/support/display_session.py --x11 starts.
 //
-// Then what the toolkit alone costs: the animation stopped, the rectangles the running
+// Besides, what the toolkit alone costs: the animation stopped, the rectangles the running
 // program showed are shown again in the same order every 10 ms, from the kept frame and
-// without redrawing it, for as long again.
+// without redrawing it, for as long again. The two take turns a second at a time, so the
+// shared machine's changing load falls on both alike.
 
 #include "AnimationTimer.h"
 #include "ApplicationIdentity.h"
@@ -59,17 +60,24 @@ double CpuSeconds()
 struct Usage {
     double Elapsed = 0.0;
     double Cpu = 0.0;
+
+    Usage& operator+=(const Usage& other)
+    {
+        Elapsed += other.Elapsed;
+        Cpu += other.Cpu;
+        return *this;
+    }
 };
 
 // Runs the event loop for the given time and says how long it took and what CPU it used.
-Usage RunFor(int seconds)
+Usage RunFor(int milliseconds)
 {
     const double cpuAtStart = CpuSeconds();
     QElapsedTimer clock;
     clock.start();
     // A loop of its own: quitting the application would close the window.
     QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
     return {clock.nsecsElapsed() / 1e9, CpuSeconds() - cpuAtStart};
 }
@@ -91,7 +99,7 @@ double FloorCpuSeconds(QSize deviceSize)
 
 // Shows the given logical rectangles again, one per tick and round and round, without
 // drawing the frame anew: what each shown frame costs the toolkit.
-Usage ShowAgain(PaintBox& paintBox, const std::vector<QRect>& shown, int seconds)
+Usage ShowAgain(PaintBox& paintBox, const std::vector<QRect>& shown, int milliseconds)
 {
     std::size_t next = 0;
     QTimer timer;
@@ -103,7 +111,7 @@ Usage ShowAgain(PaintBox& paintBox, const std::vector<QRect>& shown, int seconds
         paintBox.ShowFrame(QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect());
     });
     timer.start();
-    return RunFor(seconds);
+    return RunFor(milliseconds);
 }
 
 void PrintCpuPerShownFrame(const char* what, const Usage& usage, std::size_t shown, double floor)
@@ -136,24 +144,36 @@ int main(int argc, char* argv[])
     PaintRecorder paints;
     form.PaintBox1->installEventFilter(&paints);
 
+    constexpr int TurnMs = 1000;
+    Usage running;
+    Usage toolkit;
+    std::size_t shownRunning = 0;
+    std::size_t shownToolkit = 0;
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    const Usage running = RunFor(seconds);
-    const std::vector<QRect> shownRunning = std::move(paints.Shown);
-    if (shownRunning.empty()) {
-        std::fprintf(stderr, "no frame was shown\n");
-        return 1;
+    for (int turn = 0; turn < seconds; ++turn) {
+        // Paused and resumed through the timer itself: the button's new text would be painted
+        // inside the measured time.
+        form.Timer1->SetEnabled(true);
+        running += RunFor(TurnMs);
+        form.Timer1->SetEnabled(false);
+        const std::vector<QRect> shown = std::move(paints.Shown);
+        if (shown.empty()) {
+            std::fprintf(stderr, "no frame was shown\n");
+            return 1;
+        }
+        shownRunning += shown.size();
+        paints.Shown.clear();
+        toolkit += ShowAgain(*form.PaintBox1, shown, TurnMs);
+        shownToolkit += paints.Shown.size();
+        paints.Shown.clear();
     }
-
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    paints.Shown.clear();
-    const Usage toolkit = ShowAgain(*form.PaintBox1, shownRunning, seconds);
 
     const double floor = FloorCpuSeconds(form.PaintBox1->DeviceSize());
     std::printf("frames drawn per second %.1f\nframes shown per second %.1f\ncpu use %.1f%% of one core\n",
-                ticks / running.Elapsed, shownRunning.size() / running.Elapsed, 100.0 * running.Cpu / running.Elapsed);
-    PrintCpuPerShownFrame("cpu per shown frame", running, shownRunning.size(), floor);
+                ticks / running.Elapsed, shownRunning / running.Elapsed, 100.0 * running.Cpu / running.Elapsed);
+    PrintCpuPerShownFrame("cpu per shown frame", running, shownRunning, floor);
     std::printf("toolkit alone, the same rectangles shown again without redrawing: %.1f shown per second\n",
-                paints.Shown.size() / toolkit.Elapsed);
-    PrintCpuPerShownFrame("toolkit alone cpu per shown frame", toolkit, paints.Shown.size(), floor);
+                shownToolkit / toolkit.Elapsed);
+    PrintCpuPerShownFrame("toolkit alone cpu per shown frame", toolkit, shownToolkit, floor);
     return 0;
 }
