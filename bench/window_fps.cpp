@@ -4,6 +4,11 @@
 // frame as a multiple of the floor measured in the same process: a white image of the
 // drawing area's device size created and copied once. Run it in the X server that
 // tests/support/display_session.py --x11 starts.
+//
+// Besides, what the toolkit alone costs: the animation stopped, the rectangles the running
+// program showed are shown again in the same order every 10 ms, from the kept frame and
+// without redrawing it, for as long again. The two take turns a second at a time, so the
+// shared machine's changing load falls on both alike.
 
 #include "AnimationTimer.h"
 #include "ApplicationIdentity.h"
@@ -14,7 +19,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,19 +31,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
-// Counts the paint events that put a frame on screen.
-class PaintCounter : public QObject {
+// Keeps the rectangle of each paint event that puts a frame on screen.
+class PaintRecorder : public QObject {
 public:
-    int Count = 0;
+    std::vector<QRect> Shown;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            ++Count;
+            Shown.push_back(static_cast<QPaintEvent*>(event)->rect());
         return QObject::eventFilter(watched, event);
     }
 };
@@ -47,6 +55,31 @@ double CpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Usage {
+    double Elapsed = 0.0;
+    double Cpu = 0.0;
+
+    Usage& operator+=(const Usage& other)
+    {
+        Elapsed += other.Elapsed;
+        Cpu += other.Cpu;
+        return *this;
+    }
+};
+
+// Runs the event loop for the given time and says how long it took and what CPU it used.
+Usage RunFor(int milliseconds)
+{
+    const double cpuAtStart = CpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    // A loop of its own: quitting the application would close the window.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return {clock.nsecsElapsed() / 1e9, CpuSeconds() - cpuAtStart};
 }
 
 // CPU seconds of the least any frame costs, at the given device size.
@@ -62,6 +95,29 @@ double FloorCpuSeconds(QSize deviceSize)
         asm volatile("" : : "r"(window.Bits()) : "memory");
     }
     return (CpuSeconds() - start) / Repeats;
+}
+
+// Shows the given logical rectangles again, one per tick and round and round, without
+// drawing the frame anew: what each shown frame costs the toolkit.
+Usage ShowAgain(PaintBox& paintBox, const std::vector<QRect>& shown, int milliseconds)
+{
+    std::size_t next = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(AnimationTimer::IntervalMs);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const QRectF logical = shown[next++ % shown.size()];
+        const qreal ratio = paintBox.devicePixelRatioF();
+        paintBox.ShowFrame(QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect());
+    });
+    timer.start();
+    return RunFor(milliseconds);
+}
+
+void PrintCpuPerShownFrame(const char* what, const Usage& usage, std::size_t shown, double floor)
+{
+    std::printf("%s %.1f us, %.2f x the floor (%.1f us)\n", what, 1e6 * usage.Cpu / shown,
+                usage.Cpu / shown / floor, 1e6 * floor);
 }
 
 } // namespace
@@ -85,22 +141,39 @@ int main(int argc, char* argv[])
 
     int ticks = 0;
     QObject::connect(form.Timer1, &AnimationTimer::Tick, [&ticks] { ++ticks; });
-    PaintCounter paints;
+    PaintRecorder paints;
     form.PaintBox1->installEventFilter(&paints);
 
-    const double cpuAtStart = CpuSeconds();
-    QElapsedTimer clock;
-    clock.start();
+    constexpr int TurnMs = 1000;
+    Usage running;
+    Usage toolkit;
+    std::size_t shownRunning = 0;
+    std::size_t shownToolkit = 0;
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
-    application.exec();
-    const double elapsed = clock.nsecsElapsed() / 1e9;
-    const double cpu = CpuSeconds() - cpuAtStart;
+    for (int turn = 0; turn < seconds; ++turn) {
+        // Paused and resumed through the timer itself: the button's new text would be painted
+        // inside the measured time.
+        form.Timer1->SetEnabled(true);
+        running += RunFor(TurnMs);
+        form.Timer1->SetEnabled(false);
+        const std::vector<QRect> shown = std::move(paints.Shown);
+        if (shown.empty()) {
+            std::fprintf(stderr, "no frame was shown\n");
+            return 1;
+        }
+        shownRunning += shown.size();
+        paints.Shown.clear();
+        toolkit += ShowAgain(*form.PaintBox1, shown, TurnMs);
+        shownToolkit += paints.Shown.size();
+        paints.Shown.clear();
+    }
 
     const double floor = FloorCpuSeconds(form.PaintBox1->DeviceSize());
     std::printf("frames drawn per second %.1f\nframes shown per second %.1f\ncpu use %.1f%% of one core\n",
-                ticks / elapsed, paints.Count / elapsed, 100.0 * cpu / elapsed);
-    std::printf("cpu per shown frame %.1f us, %.2f x the floor (%.1f us)\n", 1e6 * cpu / paints.Count,
-                cpu / paints.Count / floor, 1e6 * floor);
+                ticks / running.Elapsed, shownRunning / running.Elapsed, 100.0 * running.Cpu / running.Elapsed);
+    PrintCpuPerShownFrame("cpu per shown frame", running, shownRunning, floor);
+    std::printf("toolkit alone, the same rectangles shown again without redrawing: %.1f shown per second\n",
+                shownToolkit / toolkit.Elapsed);
+    PrintCpuPerShownFrame("toolkit alone cpu per shown frame", toolkit, shownToolkit, floor);
     return 0;
 }
