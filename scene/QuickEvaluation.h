@@ -143,8 +143,10 @@ public:
             const double position = static_cast<double>(first) + i;
             const double periods = RoundToInteger(position * m_periodInverse);
             const double reduced = (position - periods * m_periodHigh) - periods * m_periodLow;
-            const bool quick = (std::abs(position) <= MaxQuickPosition) & (std::abs(std::abs(reduced) - m_halfArcWidth) >= TieMargin);
-            block.Reduced[i] = quick ? reduced : NotQuick;
+            // NaN beyond the quick range or near an arc end: two selects, which vectorize where
+            // one on both conditions does not.
+            const double withinRange = std::abs(position) <= MaxQuickPosition ? reduced : NotQuick;
+            block.Reduced[i] = std::abs(std::abs(reduced) - m_halfArcWidth) >= TieMargin ? withinRange : NotQuick;
             block.Count[i] = -static_cast<int>(periods);
         }
         // The powers step along in registers: m_ holds them only between blocks.
