@@ -123,10 +123,9 @@ class ArcWalk {
 public:
     ArcWalk(const SceneGeometry& g, double scale)
         : m_halfArcWidth(g.HalfArcWidth)
-        , m_period(2.0 * g.HalfArcWidth)
-        , m_periodHigh(std::bit_cast<double>(std::bit_cast<std::uint64_t>(m_period) & ~((std::uint64_t{1} << 27) - 1)))
-        , m_periodLow(m_period - m_periodHigh)
-        , m_periodInverse(1.0 / m_period)
+        , m_periodHigh(std::bit_cast<double>(std::bit_cast<std::uint64_t>(2.0 * g.HalfArcWidth) & ~((std::uint64_t{1} << 27) - 1)))
+        , m_periodLow(2.0 * g.HalfArcWidth - m_periodHigh)
+        , m_periodInverse(1.0 / (2.0 * g.HalfArcWidth))
         , m_scale(scale)
         , m_stepUp(std::exp(scale))
         , m_stepDown(std::exp(-scale))
@@ -184,7 +183,6 @@ private:
     static constexpr double NotQuick = std::numeric_limits<double>::quiet_NaN();
 
     double m_halfArcWidth;
-    double m_period;
     double m_periodHigh;
     double m_periodLow;
     double m_periodInverse;

@@ -3,8 +3,8 @@
 #include "RasterMath.h"
 
 #include <algorithm>
-#include <numeric>
 #include <cstdlib>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,11 +36,9 @@ struct RowSpan {
 };
 
 // The rows [min(ya, yb), max(ya, yb)) of the edge a-b that lie inside top..end-1; nothing when
-// it is horizontal or crosses no such row.
+// it crosses no such row, as a horizontal edge never does.
 std::optional<RowSpan> RowsCrossed(PixelPoint a, PixelPoint b, std::int64_t top, std::int64_t end)
 {
-    if (a.Y == b.Y)
-        return std::nullopt;
     const auto [upper, lower] = std::minmax(a.Y, b.Y);
     const RowSpan rows{std::max<std::int64_t>(upper, top), std::min<std::int64_t>(lower, end)};
     if (rows.First >= rows.End)
