@@ -39,6 +39,8 @@ struct RowSpan {
 // it crosses no such row, as a horizontal edge never does.
 std::optional<RowSpan> RowsCrossed(PixelPoint a, PixelPoint b, std::int64_t top, std::int64_t end)
 {
+    if (a.Y == b.Y) // the quick way out for most segments of a road
+        return std::nullopt;
     const auto [upper, lower] = std::minmax(a.Y, b.Y);
     const RowSpan rows{std::max<std::int64_t>(upper, top), std::min<std::int64_t>(lower, end)};
     if (rows.First >= rows.End)
