@@ -139,7 +139,6 @@ void FrameStore::RestoreBand(Surface& surface, const PixelRect& area) const
 std::span<const PixelPoint> FrameStore::PathTo(int leftAxle)
 {
     const int last = std::max(leftAxle, CornerPathStart);
-    m_path.reserve(PathIndex(last) + 1);
     AppendCornerPathPoints(m_geometry, CornerPathStart + static_cast<int>(m_path.size()), last, m_baseline, m_path);
     return std::span<const PixelPoint>(m_path).first(PathIndex(last) + 1);
 }
