@@ -44,6 +44,17 @@ namespace scene::detail {
 
 inline constexpr double TieMargin = 1e-6;
 
+// Emscripten 3.1.6's standard library has no std::bit_cast; its compiler has the builtin.
+template <typename To, typename From>
+constexpr To BitCast(const From& from)
+{
+#ifdef __cpp_lib_bit_cast
+    return std::bit_cast<To>(from);
+#else
+    return __builtin_bit_cast(To, from);
+#endif
+}
+
 // Beyond this the step-by-step rounding of the reduction drifts too far from one multiplication.
 inline constexpr int MaxQuickPosition = 131072;
 
@@ -123,7 +134,7 @@ class ArcWalk {
 public:
     ArcWalk(const SceneGeometry& g, double scale)
         : m_halfArcWidth(g.HalfArcWidth)
-        , m_periodHigh(std::bit_cast<double>(std::bit_cast<std::uint64_t>(2.0 * g.HalfArcWidth) & ~((std::uint64_t{1} << 27) - 1)))
+        , m_periodHigh(BitCast<double>(BitCast<std::uint64_t>(2.0 * g.HalfArcWidth) & ~((std::uint64_t{1} << 27) - 1)))
         , m_periodLow(2.0 * g.HalfArcWidth - m_periodHigh)
         , m_periodInverse(1.0 / (2.0 * g.HalfArcWidth))
         , m_scale(scale)
