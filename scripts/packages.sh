@@ -12,3 +12,9 @@ test_packages=(
   clang libclang-rt-14-dev
   dpkg-dev file lintian appstream librsvg2-bin
 )
+# The web page: its WebAssembly build and its browser tests.
+web_packages=(
+  cmake ninja-build
+  emscripten node-acorn
+  chromium chromium-driver python3-selenium python3-pil
+)

@@ -1,0 +1,340 @@
+// The window as a web page. The controls are built from the form's layout table, every event
+// runs the form's handler for it, and the canvas shows the pixels the handler changed.
+
+import createKantrollen from './kantrollen.js';
+
+// A held spin button repeats after this long, then at this interval, as Qt's buttons do.
+const RepeatDelayMs = 300;
+const RepeatIntervalMs = 100;
+
+const core = await createKantrollen();
+const layout = core.Layout();
+const controls = new Map(layout.Controls.map((control) => [control.Name, control]));
+const FocusableKinds = new Set(['Edit', 'CheckBox', 'Button']);
+
+// A control without a font of its own takes its parent's.
+function font(element, pixelFont) {
+  if (pixelFont === null) return;
+  const { Family, PixelHeight } = pixelFont;
+  element.style.fontFamily = `"${Family}", sans-serif`;
+  element.style.fontSize = `${PixelHeight}px`;
+}
+
+function place(element, control) {
+  font(element, control.Font);
+  element.style.left = `${control.Left}px`;
+  element.style.top = `${control.Top}px`;
+  // A label's size is 0 in the table: it takes its text's.
+  if (control.Width > 0) element.style.width = `${control.Width}px`;
+  if (control.Height > 0) element.style.height = `${control.Height}px`;
+}
+
+function button(text, accessibleName) {
+  const element = document.createElement('button');
+  element.type = 'button';
+  element.textContent = text;
+  if (accessibleName) element.setAttribute('aria-label', accessibleName);
+  return element;
+}
+
+const builders = {
+  Panel(control) {
+    const panel = document.createElement('div');
+    panel.style.background = layout.PanelColor;
+    return panel;
+  },
+  PaintBox(control) {
+    const canvas = document.createElement('canvas');
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', control.AccessibleName);
+    // What the frame shows, in the words the window gives a screen reader.
+    const description = document.createElement('p');
+    description.id = `${control.Name}Description`;
+    canvas.setAttribute('aria-describedby', description.id);
+    canvas.append(description);
+    return canvas;
+  },
+  Label(control) {
+    const label = document.createElement('label');
+    label.htmlFor = control.Buddy;
+    label.textContent = control.Text;
+    return label;
+  },
+  Edit(control) {
+    const field = document.createElement('input');
+    // Not a number field: that one filters the text and steps by itself.
+    field.type = 'text';
+    field.value = control.Text;
+    // The browser's list of earlier entries would take the arrow keys.
+    field.autocomplete = 'off';
+    field.spellcheck = false;
+    return field;
+  },
+  UpDown(control) {
+    const group = document.createElement('div');
+    group.className = 'up-down';
+    group.setAttribute('role', 'group');
+    group.setAttribute('aria-label', control.AccessibleName);
+    group.setAttribute('aria-controls', control.Buddy);
+    for (const name of [layout.UpButtonName, layout.DownButtonName]) {
+      const half = button('', name);
+      // Spin buttons are no tab stops; the field keeps the keyboard.
+      half.tabIndex = -1;
+      group.append(half);
+    }
+    return group;
+  },
+  CheckBox(control) {
+    const box = document.createElement('label');
+    box.className = 'check-box';
+    const input = document.createElement('input');
+    input.type = 'checkbox';
+    const caption = document.createElement('span');
+    caption.textContent = control.Text;
+    box.append(input, caption);
+    return box;
+  },
+  Button(control) {
+    return button(control.Text, control.AccessibleName);
+  },
+};
+
+// Tab stops in their table order; a label or spin buttons stand with the field they belong to.
+function tabPosition(control) {
+  if (FocusableKinds.has(control.Kind)) return control.TabOrder;
+  return controls.get(control.Buddy)?.TabOrder ?? -1;
+}
+
+// The controls' elements by name; a check box's is its input, inside the box that is placed.
+function buildForm() {
+  const form1 = document.getElementById('Form1');
+  form1.style.width = `${layout.Window.ClientWidth}px`;
+  form1.style.height = `${layout.Window.ClientHeight}px`;
+  form1.style.background = layout.Window.Color;
+  font(form1, layout.Window.Font);
+  document.title = layout.Window.Caption;
+
+  const placed = new Map();
+  const elements = new Map();
+  for (const control of layout.Controls) {
+    const element = builders[control.Kind](control);
+    const target = control.Kind === 'CheckBox' ? element.querySelector('input') : element;
+    target.id = control.Name;
+    place(element, control);
+    placed.set(control.Name, element);
+    elements.set(control.Name, target);
+  }
+  // Appended in tab order (a stable sort); the form itself is the parent of the top ones.
+  for (const control of [...layout.Controls].sort((a, b) => tabPosition(a) - tabPosition(b)))
+    (placed.get(control.Parent) ?? form1).append(placed.get(control.Name));
+  return elements;
+}
+
+const elements = buildForm();
+const canvas = elements.get('PaintBox1');
+const description = document.getElementById('PaintBox1Description');
+const context = canvas.getContext('2d', { alpha: false });
+const fields = layout.Controls.filter((control) => control.Kind === 'Edit').map((control) => elements.get(control.Name));
+
+let interval = 0;
+const form = new core.Form({
+  // A browser's setInterval cannot fail, so starting the ticks never throws.
+  start() {
+    interval = setInterval(Timer1Timer, layout.TimerIntervalMs);
+  },
+  stop() {
+    clearInterval(interval);
+    interval = 0;
+  },
+});
+
+function readings() {
+  return {
+    Edit1: elements.get('Edit1').value,
+    Edit2: elements.get('Edit2').value,
+    Edit3: elements.get('Edit3').value,
+    CheckBox1: elements.get('CheckBox1').checked,
+    PaintBoxWidth: canvas.width,
+    PaintBoxHeight: canvas.height,
+  };
+}
+
+// The canvas is updated once per animation frame, with the union of the rectangles that
+// changed since the update before.
+let changed = null;
+let updateRequest = 0;
+let imageData = null;
+let imageWords = null;
+
+function show(repaint) {
+  if (description.textContent !== repaint.Description) description.textContent = repaint.Description;
+  if (repaint.X1 >= repaint.X2 || repaint.Y1 >= repaint.Y2) return;
+  changed = changed === null
+    ? { X1: repaint.X1, Y1: repaint.Y1, X2: repaint.X2, Y2: repaint.Y2 }
+    : {
+      X1: Math.min(changed.X1, repaint.X1),
+      Y1: Math.min(changed.Y1, repaint.Y1),
+      X2: Math.max(changed.X2, repaint.X2),
+      Y2: Math.max(changed.Y2, repaint.Y2),
+    };
+  if (updateRequest === 0) updateRequest = requestAnimationFrame(updateCanvas);
+}
+
+function updateCanvas() {
+  updateRequest = 0;
+  if (changed === null) return;
+  const { X1, Y1, X2, Y2 } = changed;
+  changed = null;
+  const width = form.FrameWidth();
+  const height = form.FrameHeight();
+  if (imageData === null || imageData.width !== width || imageData.height !== height) {
+    imageData = new ImageData(width, height);
+    imageWords = new Uint32Array(imageData.data.buffer);
+  }
+  // Taken anew: a handler may have grown the memory, which empties older views.
+  const frameWords = form.FramePixels();
+  const stride = form.FrameStride();
+  // The frame's bytes are B, G, R, A (0xFFRRGGBB words); ImageData's are R, G, B, A.
+  for (let y = Y1; y < Y2; ++y) {
+    let from = y * stride + X1;
+    let to = y * width + X1;
+    const end = from + (X2 - X1);
+    while (from < end) {
+      const word = frameWords[from++];
+      imageWords[to++] = (word & 0xff00ff00) | ((word >>> 16) & 0xff) | ((word & 0xff) << 16);
+    }
+  }
+  context.putImageData(imageData, 0, 0, X1, Y1, X2 - X1, Y2 - Y1);
+}
+
+function PaintBox1Paint() {
+  show(form.PaintBox1Paint(readings()));
+}
+
+function Edit3Change() {
+  show(form.Edit3Change(readings()));
+}
+
+function Timer1Timer() {
+  show(form.Timer1Timer(readings()));
+}
+
+function Button1Click() {
+  elements.get('Button1').textContent = form.Button1Click();
+}
+
+function Button2Click() {
+  show(form.Button2Click(readings()));
+}
+
+// The backing store has device pixels: the browser's own count where it gives one, else the
+// CSS size times the ratio, rounded up. A new size is a paint request, drawn before the
+// browser paints the cleared canvas.
+function fitCanvas(width, height) {
+  if (canvas.width === width && canvas.height === height) return;
+  canvas.width = width;
+  canvas.height = height;
+  PaintBox1Paint();
+  cancelAnimationFrame(updateRequest);
+  updateCanvas();
+}
+
+function fitCanvasToCssSize() {
+  const { width, height } = canvas.getBoundingClientRect();
+  const ratio = window.devicePixelRatio;
+  fitCanvas(Math.ceil(width * ratio), Math.ceil(height * ratio));
+}
+
+function watchSize() {
+  const observer = new ResizeObserver(([entry]) => {
+    const box = entry.devicePixelContentBoxSize?.[0];
+    if (box) fitCanvas(box.inlineSize, box.blockSize);
+    else fitCanvasToCssSize();
+  });
+  try {
+    observer.observe(canvas, { box: 'device-pixel-content-box' });
+  } catch {
+    observer.observe(canvas);
+    // Without device pixel boxes a new ratio does not resize the element.
+    const watchRatio = () => {
+      matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+        fitCanvasToCssSize();
+        watchRatio();
+      }, { once: true });
+    };
+    watchRatio();
+  }
+}
+
+function stepField(spinButtons, field, direction) {
+  const text = spinButtons.Step(field.value, direction);
+  // Setting the text fires no input event, so the change handler runs here.
+  if (text !== null && text !== field.value) {
+    field.value = text;
+    Edit3Change();
+  }
+}
+
+function wireSpinButton(half, step) {
+  let repeat = 0;
+  const release = () => {
+    clearTimeout(repeat);
+    repeat = 0;
+  };
+  const repeatAfter = (delay) => {
+    repeat = setTimeout(() => {
+      step();
+      repeatAfter(RepeatIntervalMs);
+    }, delay);
+  };
+  half.addEventListener('pointerdown', (event) => {
+    if (event.button !== 0) return;
+    half.setPointerCapture(event.pointerId);
+    step();
+    repeatAfter(RepeatDelayMs);
+  });
+  for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) half.addEventListener(type, release);
+  // Pressed, the button would take the focus from the field.
+  half.addEventListener('mousedown', (event) => event.preventDefault());
+  // An assistive technology presses it without a pointer.
+  half.addEventListener('click', (event) => {
+    if (event.detail === 0) step();
+  });
+}
+
+function wireSpinButtons(control) {
+  const field = elements.get(control.Buddy);
+  const spinButtons = new core.SpinButtons(control.Range);
+  const [up, down] = elements.get(control.Name).children;
+  wireSpinButton(up, () => stepField(spinButtons, field, +1));
+  wireSpinButton(down, () => stepField(spinButtons, field, -1));
+  field.addEventListener('keydown', (event) => {
+    const direction = { ArrowUp: +1, ArrowDown: -1 }[event.key];
+    if (direction === undefined || event.isComposing) return;
+    event.preventDefault();
+    stepField(spinButtons, field, direction);
+  });
+}
+
+function wireHandlers() {
+  for (const field of fields) field.addEventListener('input', Edit3Change);
+  for (const control of layout.Controls.filter((control) => control.Kind === 'UpDown')) wireSpinButtons(control);
+  elements.get('CheckBox1').addEventListener('change', PaintBox1Paint);
+  elements.get('Button1').addEventListener('click', Button1Click);
+  elements.get('Button2').addEventListener('click', Button2Click);
+}
+
+function focusFirstField() {
+  const first = layout.Controls
+    .filter((control) => FocusableKinds.has(control.Kind) && control.TabOrder >= 0)
+    .reduce((a, b) => (b.TabOrder < a.TabOrder ? b : a));
+  const element = elements.get(first.Name);
+  element.focus();
+  element.select?.();
+}
+
+wireHandlers();
+form.FormCreate(readings());
+fitCanvasToCssSize();
+watchSize();
+focusFirstField();
