@@ -252,11 +252,14 @@ bool Check(const std::vector<Row>& rows, const std::map<std::string, Expected>& 
             ++(within ? tolerated : failed);
         }
     }
-    for (const auto& [name, want] : expected)
+    // Not a structured binding: emscripten 3.1.6's clang cannot capture one in a lambda.
+    for (const auto& recorded : expected) {
+        const std::string& name = recorded.first;
         if (std::none_of(rows.begin(), rows.end(), [&](const Row& row) { return row.Name == name; })) {
             std::cout << "MISSING " << name << ": recorded but no longer drawn\n";
             ++failed;
         }
+    }
     std::cout << rows.size() << " rows, " << failed << " failed";
     if (tolerated > 0)
         std::cout << ", " << tolerated << " positions off within the tolerance";
