@@ -1,0 +1,351 @@
+#!/usr/bin/python3
+"""The web page in headless Chromium, as a user works it: every frame it shows, read back from
+the canvas, against render-frame's; its keys, its tab order and its texts.
+
+    page_test.py SITE RENDER_FRAME RENDER_ANIMATION
+
+SITE is the built web folder; the two tools are the native ones of the release build.
+"""
+
+import base64
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+from PIL import Image, ImageChops
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from web_session import WebSession, end_on_signals  # noqa: E402
+
+START = {"Edit1": "25", "Edit2": "4", "Edit3": "20"}
+START_POSITION = 80.0
+MILLION_SPACES = " " * 1_000_000
+
+# Counts the callbacks of every interval, so that a run's tick count is known exactly.
+COUNT_INTERVAL_CALLBACKS = """
+window.intervalCallbacks = 0;
+const setIntervalOfPage = window.setInterval;
+window.setInterval = (callback, delay, ...rest) =>
+  setIntervalOfPage(() => { window.intervalCallbacks += 1; callback(); }, delay, ...rest);
+"""
+
+# After the page's next canvas update: waits one animation frame, as the page's own update
+# was requested before this one.
+CANVAS_PNG = """
+const done = arguments[arguments.length - 1];
+requestAnimationFrame(() => done(document.getElementById('PaintBox1').toDataURL('image/png')));
+"""
+
+
+class Tools:
+    def __init__(self, render_frame, render_animation, work):
+        self.render_frame = render_frame
+        self.render_animation = render_animation
+        self.work = work
+
+    def frame(self, width, height, texts, cart_x, curve):
+        """render-frame's frame for field texts as the page's fields hold them."""
+        out = os.path.join(self.work, "expected.png")
+        command = [self.render_frame, f"--width={width}", f"--height={height}",
+                   f"--corners={texts['Edit2']}", f"--size={texts['Edit1']}",
+                   f"--cart-x={cart_x!r}", f"--out={out}"]
+        if curve:
+            command.append("--curve")
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, timeout=60)
+        with Image.open(out) as image:
+            return image.convert("RGB")
+
+    def positions(self, texts, cart_x, ticks, curve, width=1006, height=497):
+        """The positions drawn at ticks 0 to `ticks`, and the position the next tick starts from."""
+        listed = os.path.join(self.work, "positions")
+        command = [self.render_animation, f"--width={width}", f"--height={height}",
+                   f"--corners={texts['Edit2']}", f"--size={texts['Edit1']}", f"--speed={texts['Edit3']}",
+                   f"--cart-x={cart_x!r}", f"--ticks={ticks}",
+                   f"--out={os.path.join(self.work, 'replay.gif')}", f"--positions={listed}"]
+        if curve:
+            command.append("--curve")
+        after = subprocess.run(command, check=True, capture_output=True, text=True, timeout=120).stdout
+        with open(listed) as lines:
+            return [float(line) for line in lines], float(after)
+
+
+class Page:
+    """One page load and what a user sees and does on it."""
+
+    def __init__(self, session, tools):
+        self.session = session
+        self.driver = session.driver
+        self.tools = tools
+        self.driver.get(session.url)
+        session.wait(lambda d: d.execute_script(
+            "return document.getElementById('PaintBox1Description')?.textContent"),
+            "the page drew no frame")
+
+    def element(self, name):
+        return self.driver.find_element(By.ID, name)
+
+    def texts(self):
+        return {name: self.element(name).get_property("value") for name in START}
+
+    def canvas_size(self):
+        return tuple(self.driver.execute_script(
+            "const c = document.getElementById('PaintBox1'); return [c.width, c.height];"))
+
+    def canvas(self):
+        url = self.driver.execute_async_script(CANVAS_PNG)
+        png = base64.b64decode(url.split(",", 1)[1])
+        with Image.open(io.BytesIO(png)) as image:
+            return image.convert("RGB")
+
+    def set_text(self, name, text):
+        """Text put into a field by script, as a paste would: one input event."""
+        self.driver.execute_script(
+            "const field = document.getElementById(arguments[0]);"
+            "field.value = arguments[1];"
+            "field.dispatchEvent(new Event('input', {bubbles: true}));", name, text)
+
+    def curve(self):
+        return self.element("CheckBox1").is_selected()
+
+    def expect_frame(self, cart_x, what, texts=None):
+        texts = texts or self.texts()
+        width, height = self.canvas_size()
+        expected = self.tools.frame(width, height, texts, cart_x, self.curve())
+        shown = self.canvas()
+        if shown.size != expected.size:
+            raise AssertionError(f"{what}: canvas {shown.size}, render-frame {expected.size}")
+        box = ImageChops.difference(shown, expected).getbbox()
+        if box is not None:
+            raise AssertionError(f"{what}: the canvas differs from render-frame within {box}")
+
+    def ticks(self):
+        return self.driver.execute_script("return window.intervalCallbacks")
+
+    def run_until(self, ticks):
+        """Waits, bounded, until the running animation has ticked at least that often."""
+        self.session.wait(lambda d: self.ticks() >= ticks, f"fewer than {ticks} ticks arrived")
+
+
+def expect_equal(actual, expected, what):
+    if actual != expected:
+        raise AssertionError(f"{what}: {actual!r}, expected {expected!r}")
+
+
+def expect_no_console_output(session, what):
+    entries = session.console()
+    if entries:
+        raise AssertionError(f"{what}: the console holds {entries}")
+
+
+# Each check gets a freshly loaded page.
+
+def check_start(page):
+    driver = page.driver
+    expect_equal(driver.title, "Kantrollen", "title")
+    expect_equal(driver.find_element(By.TAG_NAME, "html").get_attribute("lang"), "de", "language")
+    expect_equal(page.texts(), START, "start texts")
+    expect_equal(page.element("Button1").text, "Simulation", "start/stop caption")
+    focused = driver.switch_to.active_element
+    expect_equal(focused.get_attribute("id"), "Edit1", "focus at start")
+    expect_equal(driver.execute_script(
+        "const f = document.activeElement; return [f.selectionStart, f.selectionEnd];"), [0, 2], "selection at start")
+    page.expect_frame(START_POSITION, "start frame")
+
+
+def check_controls_are_what_they_say(page):
+    driver = page.driver
+    expect_equal(driver.find_elements(By.TAG_NAME, "form"), [], "form elements")
+    for button in driver.find_elements(By.TAG_NAME, "button"):
+        expect_equal(button.get_attribute("type"), "button", "a button's type")
+    labels = {"Edit1": "Größe", "Edit2": "Eckenzahl", "Edit3": "Geschwindigkeit"}
+    for name, label in labels.items():
+        field = page.element(name)
+        expect_equal(field.get_attribute("type"), "text", f"{name}'s type")
+        expect_equal(driver.execute_script("return arguments[0].labels[0].textContent", field), label, f"{name}'s label")
+        expect_equal(field.accessible_name, label, f"{name}'s accessible name")
+    expect_equal(page.element("CheckBox1").accessible_name, "Kurve zeichnen", "check box's name")
+    canvas = page.element("PaintBox1")
+    # ARIA's "img", which Chromium reports by its newer name.
+    expect_equal(canvas.aria_role in ("img", "image"), True, f"drawing area's role {canvas.aria_role!r}")
+    expect_equal(canvas.accessible_name, "Zeichenfläche", "drawing area's name")
+    expect_equal(driver.execute_script(
+        "const c = arguments[0]; return document.getElementById(c.getAttribute('aria-describedby')).textContent;",
+        canvas), "Wagen mit 4-eckigen Rädern, Größe 25", "drawing area's description")
+    ups = driver.find_elements(By.CSS_SELECTOR, "button[aria-label='Erhöhen']")
+    downs = driver.find_elements(By.CSS_SELECTOR, "button[aria-label='Verringern']")
+    expect_equal((len(ups), len(downs)), (3, 3), "spin buttons")
+
+
+def check_working_the_controls(page):
+    """The issue's sequence: a typed corner count, a spin button, the check box, a run and the
+    reset, each frame against render-frame."""
+    page.element("Edit1").send_keys(Keys.TAB)
+    # Entering a field with Tab selects its text, so a typed digit replaces it.
+    page.driver.switch_to.active_element.send_keys("6")
+    expect_equal(page.texts()["Edit2"], "6", "corner count typed")
+    page.expect_frame(START_POSITION, "after typing 6 into Eckenzahl")
+
+    page.driver.find_element(By.CSS_SELECTOR, "#UpDown1 button[aria-label='Erhöhen']").click()
+    expect_equal(page.texts()["Edit1"], "26", "size after Erhöhen")
+    expect_equal(page.driver.switch_to.active_element.get_attribute("id"), "Edit2", "focus after a spin button")
+    page.expect_frame(START_POSITION, "after Erhöhen on Größe")
+
+    page.element("CheckBox1").click()
+    page.expect_frame(START_POSITION, "after ticking the check box")
+
+    page.element("Button1").click()
+    expect_equal(page.element("Button1").text, "Abbruch", "caption while running")
+    page.run_until(5)
+    page.element("Button1").click()
+    expect_equal(page.element("Button1").text, "Simulation", "caption when stopped")
+    page.element("Button2").click()
+    page.expect_frame(START_POSITION, "after Zurücksetzen")
+
+
+def check_a_run(page):
+    """A run with a speed change while it runs and a wrap-around: after k ticks the canvas shows
+    the frame of tick k, with the positions render-animation gives for the same ticks."""
+    page.element("CheckBox1").click()
+    page.element("Button1").click()
+    page.run_until(20)
+    # One script, so that no tick comes between the count and the change.
+    slow_ticks = page.driver.execute_script(
+        "const ticks = window.intervalCallbacks;"
+        "const field = document.getElementById('Edit3');"
+        "field.value = '50'; field.dispatchEvent(new Event('input', {bubbles: true}));"
+        "return ticks;")
+    # At 5 pixels a tick, 300 ticks take the cart past the right edge and back in from the left.
+    page.run_until(slow_ticks + 300)
+    all_ticks = page.driver.execute_script(
+        "document.getElementById('Button1').click(); return window.intervalCallbacks;")
+    _, changed_at = page.tools.positions({**START, "Edit3": "20"}, START_POSITION, slow_ticks, True)
+    drawn, _ = page.tools.positions({**START, "Edit3": "50"}, changed_at, all_ticks - slow_ticks, True)
+    if not any(later < earlier for earlier, later in zip(drawn, drawn[1:])):
+        raise AssertionError(f"the run of {all_ticks} ticks never wrapped around")
+    page.expect_frame(drawn[-1], f"after {all_ticks} ticks, the speed changed after {slow_ticks}")
+
+
+def check_keys(page):
+    driver = page.driver
+    edit2 = page.element("Edit2")
+    edit2.click()
+    edit2.send_keys(Keys.ARROW_UP)
+    expect_equal(page.texts()["Edit2"], "5", "Up in Eckenzahl")
+    page.expect_frame(START_POSITION, "after Up in Eckenzahl")
+    page.set_text("Edit2", "16")
+    edit2.send_keys(Keys.ARROW_UP)
+    expect_equal(page.texts()["Edit2"], "16", "Up at the maximum")
+    page.set_text("Edit2", "3")
+    edit2.send_keys(Keys.ARROW_DOWN)
+    expect_equal(page.texts()["Edit2"], "3", "Down at the minimum")
+
+    # Enter in a field presses nothing; Enter and Space press the focused button.
+    page.element("Edit3").send_keys(Keys.ENTER)
+    expect_equal(page.element("Button1").text, "Simulation", "caption after Enter in a field")
+    button1 = page.element("Button1")
+    button1.send_keys(Keys.ENTER)
+    expect_equal(button1.text, "Abbruch", "caption after Enter on the button")
+    button1.send_keys(Keys.SPACE)
+    expect_equal(button1.text, "Simulation", "caption after Space on the button")
+    check_box = page.element("CheckBox1")
+    check_box.send_keys(Keys.SPACE)
+    expect_equal(check_box.is_selected(), True, "check box after Space")
+
+    # The tab order, forward and back; the spin buttons take no focus.
+    order = ["Edit1", "Edit2", "Edit3", "CheckBox1", "Button1", "Button2"]
+    page.element("Edit1").click()
+    for name in order[1:]:
+        driver.switch_to.active_element.send_keys(Keys.TAB)
+        expect_equal(driver.switch_to.active_element.get_attribute("id"), name, "Tab")
+    for name in reversed(order[:-1]):
+        ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        expect_equal(driver.switch_to.active_element.get_attribute("id"), name, "Shift+Tab")
+
+
+def check_held_spin_button(page):
+    """A held spin button goes on stepping; it stops at the range's end."""
+    page.set_text("Edit3", "47")
+    up = page.driver.find_element(By.CSS_SELECTOR, "#UpDown3 button[aria-label='Erhöhen']")
+    actions = ActionChains(page.driver)
+    actions.click_and_hold(up).perform()
+    try:
+        page.session.wait(lambda d: page.texts()["Edit3"] == "50", "the held button did not step to 50")
+    finally:
+        ActionChains(page.driver).release().perform()
+    # Past the end and released, nothing more.
+    expect_equal(page.texts()["Edit3"], "50", "held button at the maximum")
+
+
+ODD_TEXTS = ["", "99", "6O", "$3C", MILLION_SPACES]
+
+
+def check_odd_texts(page):
+    """Texts that are no number, or out of range, are read as the window reads them; the field
+    keeps them as they are, and nothing shows NaN."""
+    for name in ("Edit1", "Edit2", "Edit3"):
+        for text in ODD_TEXTS:
+            page.set_text(name, text)
+            expect_equal(page.element(name).get_property("value") == text, True, f"{name} keeps its text")
+            shown = "a million spaces" if text is MILLION_SPACES else repr(text)
+            # No argument can hold a million spaces; they read as the empty text does.
+            texts = {**page.texts(), name: "" if text is MILLION_SPACES else text}
+            page.expect_frame(START_POSITION, f"{shown} in {name}", texts)
+        page.set_text(name, START[name])
+    if "NaN" in page.driver.find_element(By.TAG_NAME, "body").text:
+        raise AssertionError("NaN on the page")
+
+
+CHECKS = [check_start, check_controls_are_what_they_say, check_working_the_controls, check_a_run,
+          check_keys, check_held_spin_button, check_odd_texts]
+
+
+def check_ratio(page, ratio):
+    """At another device-pixel ratio the backing store has device pixels, and the frame drawn
+    at that size is render-frame's at the same size."""
+    width, height = page.canvas_size()
+    css = page.driver.execute_script(
+        "const r = document.getElementById('PaintBox1').getBoundingClientRect(); return [r.width, r.height];")
+    if abs(width - css[0] * ratio) >= 1 or abs(height - css[1] * ratio) >= 1:
+        raise AssertionError(f"at {ratio}: canvas {width}x{height} for {css[0]}x{css[1]} CSS pixels")
+    page.expect_frame(START_POSITION, f"start frame at ratio {ratio}")
+
+
+def run(name, check, session, tools, results):
+    try:
+        check(Page(session, tools))
+        expect_no_console_output(session, name)
+        results.append((name, None))
+        print(f"ok   {name}", flush=True)
+    except Exception:
+        results.append((name, traceback.format_exc()))
+        print(f"FAIL {name}\n{traceback.format_exc()}", flush=True)
+
+
+def main():
+    end_on_signals()
+    site, render_frame, render_animation = sys.argv[1:4]
+    results = []
+    with tempfile.TemporaryDirectory() as work:
+        tools = Tools(render_frame, render_animation, work)
+        with WebSession(site) as session:
+            session.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                           {"source": COUNT_INTERVAL_CALLBACKS})
+            for check in CHECKS:
+                run(check.__name__, check, session, tools, results)
+        for ratio in (1.25, 1.5, 2):
+            with WebSession(site, device_scale_factor=ratio) as session:
+                run(f"check_ratio_{ratio}", lambda page: check_ratio(page, ratio), session, tools, results)
+    failed = sum(1 for _, failure in results if failure)
+    print(f"{len(results) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
