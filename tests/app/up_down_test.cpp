@@ -27,7 +27,7 @@ private slots:
         QFETCH(int, direction);
         QFETCH(QString, stepped);
         QLineEdit field(QString::number(SpinTextRange.Start));
-        UpDown upDown(field, SpinTextRange.Min, SpinTextRange.Max, SpinTextRange.Start);
+        UpDown upDown(field, SpinTextRange);
         field.setText(text);
         upDown.Step(direction);
         QCOMPARE(field.text(), stepped);
