@@ -123,7 +123,7 @@ void AddStillFrames(std::vector<Row>& rows)
     for (const StillFrames& table : StillTables) {
         const Size area = table.Area;
         scene::Image image(area.Width, area.Height);
-        for (int corners = scene::MinCornerCount; corners <= scene::MaxCornerCount; ++corners)
+        for (int corners = fields::CornerCount.Min; corners <= fields::CornerCount.Max; ++corners)
             for (int sizeValue : SizeValues)
                 for (double cartX : table.Positions)
                     for (bool showCornerPath : {false, true}) {
