@@ -302,8 +302,24 @@ def check_odd_texts(page):
         raise AssertionError("NaN on the page")
 
 
+def check_size_change(page):
+    """A new device size of the drawing area while the page is open redraws at that size; the
+    memory the bigger frame needs is grown on the way. Headless Chromium changes no ratio while
+    it runs, so a CSS zoom of the form stands in for it: the canvas covers twice the device
+    pixels either way."""
+    zoom = "document.getElementById('Form1').style.zoom = arguments[0];"
+    page.driver.execute_script(zoom, "2")
+    page.session.wait(lambda d: page.canvas_size() == (2012, 994), "the canvas kept its size at zoom 2")
+    page.expect_frame(START_POSITION, "start frame at zoom 2")
+    page.element("Edit2").send_keys(Keys.ARROW_UP)
+    page.expect_frame(START_POSITION, "after Up in Eckenzahl at zoom 2")
+    page.driver.execute_script(zoom, "1")
+    page.session.wait(lambda d: page.canvas_size() == (1006, 497), "the canvas kept its size at zoom 1")
+    page.expect_frame(START_POSITION, "back at zoom 1")
+
+
 CHECKS = [check_start, check_controls_are_what_they_say, check_working_the_controls, check_a_run,
-          check_keys, check_held_spin_button, check_odd_texts]
+          check_keys, check_held_spin_button, check_odd_texts, check_size_change]
 
 
 def check_ratio(page, ratio):
