@@ -10,7 +10,6 @@
 #include <emscripten/val.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,78 +24,72 @@ val Text(std::string_view utf8)
     return val(std::string(utf8));
 }
 
-// A CSS colour for a 0xBBGGRR one.
-val CssColor(std::uint32_t bgr)
-{
-    char css[8];
-    std::snprintf(css, sizeof css, "#%02x%02x%02x", bgr & 0xFFu, (bgr >> 8) & 0xFFu, (bgr >> 16) & 0xFFu);
-    return Text(css);
-}
-
+// The table in the shape of form-table.json, which the native build writes from it.
 val KindName(form::ControlKind kind)
 {
     switch (kind) {
-    case form::ControlKind::Panel: return Text("Panel");
-    case form::ControlKind::PaintBox: return Text("PaintBox");
-    case form::ControlKind::Label: return Text("Label");
-    case form::ControlKind::Edit: return Text("Edit");
-    case form::ControlKind::UpDown: return Text("UpDown");
-    case form::ControlKind::CheckBox: return Text("CheckBox");
-    case form::ControlKind::Button: return Text("Button");
+    case form::ControlKind::Panel: return Text("panel");
+    case form::ControlKind::PaintBox: return Text("paintBox");
+    case form::ControlKind::Label: return Text("label");
+    case form::ControlKind::Edit: return Text("edit");
+    case form::ControlKind::UpDown: return Text("upDown");
+    case form::ControlKind::CheckBox: return Text("checkBox");
+    case form::ControlKind::Button: return Text("button");
     }
     return val::undefined();
 }
 
 val FontObject(const form::PixelFont& font)
 {
-    if (font.Family.empty())
-        return val::null();
     val object = val::object();
-    object.set("Family", Text(font.Family));
-    object.set("PixelHeight", font.PixelHeight);
+    object.set("family", Text(font.Family));
+    object.set("pixelHeight", font.PixelHeight);
     return object;
 }
 
 val ControlObject(const form::Control& control)
 {
     val object = val::object();
-    object.set("Kind", KindName(control.Kind));
-    object.set("Name", Text(control.Name));
-    object.set("Parent", Text(control.Parent));
-    object.set("Left", control.Bounds.Left);
-    object.set("Top", control.Bounds.Top);
-    object.set("Width", control.Bounds.Width);
-    object.set("Height", control.Bounds.Height);
-    object.set("Font", FontObject(control.Font));
-    object.set("Text", Text(control.Text));
-    object.set("AccessibleName", Text(control.AccessibleName));
-    object.set("Buddy", Text(control.Buddy));
-    object.set("TabOrder", control.TabOrder);
-    object.set("Range", control.Range ? val(*control.Range) : val::null());
+    object.set("kind", KindName(control.Kind));
+    object.set("name", Text(control.Name));
+    object.set("parent", Text(control.Parent));
+    object.set("left", control.Bounds.Left);
+    object.set("top", control.Bounds.Top);
+    object.set("width", control.Bounds.Width);
+    object.set("height", control.Bounds.Height);
+    object.set("text", Text(control.Text));
+    object.set("accessibleName", Text(control.AccessibleName));
+    object.set("buddy", Text(control.Buddy));
+    object.set("tabOrder", control.TabOrder);
+    if (!control.Font.Family.empty())
+        object.set("font", FontObject(control.Font));
+    if (control.Range)
+        object.set("range", *control.Range);
     return object;
 }
 
-// The whole layout in one object, read once when the page builds itself.
 val Layout()
 {
     val window = val::object();
-    window.set("Caption", Text(form::Window.Caption));
-    window.set("ClientWidth", form::Window.ClientWidth);
-    window.set("ClientHeight", form::Window.ClientHeight);
-    window.set("Color", CssColor(form::Window.Color));
-    window.set("Font", FontObject(form::Window.Font));
+    window.set("caption", Text(form::Window.Caption));
+    window.set("clientWidth", form::Window.ClientWidth);
+    window.set("clientHeight", form::Window.ClientHeight);
+    window.set("color", form::Window.Color);
+    window.set("font", FontObject(form::Window.Font));
 
     val controls = val::array();
     for (const form::Control& control : form::Controls())
         controls.call<void>("push", ControlObject(control));
 
     val layout = val::object();
-    layout.set("Window", window);
-    layout.set("PanelColor", CssColor(form::PanelColor));
-    layout.set("TimerIntervalMs", form::TimerIntervalMs);
-    layout.set("UpButtonName", Text(form::UpButtonName));
-    layout.set("DownButtonName", Text(form::DownButtonName));
-    layout.set("Controls", controls);
+    layout.set("window", window);
+    layout.set("panelColor", form::PanelColor);
+    layout.set("timerIntervalMs", form::TimerIntervalMs);
+    layout.set("stoppedCaption", Text(form::StoppedCaption));
+    layout.set("runningCaption", Text(form::RunningCaption));
+    layout.set("upButtonName", Text(form::UpButtonName));
+    layout.set("downButtonName", Text(form::DownButtonName));
+    layout.set("controls", controls);
     return layout;
 }
 
@@ -220,9 +213,9 @@ EMSCRIPTEN_BINDINGS(kantrollen)
         .function("FramePixels", &PageForm::FramePixels);
 
     value_object<fields::FieldRange>("FieldRange")
-        .field("Min", &fields::FieldRange::Min)
-        .field("Max", &fields::FieldRange::Max)
-        .field("Start", &fields::FieldRange::Start);
+        .field("min", &fields::FieldRange::Min)
+        .field("max", &fields::FieldRange::Max)
+        .field("start", &fields::FieldRange::Start);
 
     class_<form::SpinButtons>("SpinButtons")
         .constructor<fields::FieldRange>()

@@ -9,24 +9,29 @@ const RepeatIntervalMs = 100;
 
 const core = await createKantrollen();
 const layout = core.Layout();
-const controls = new Map(layout.Controls.map((control) => [control.Name, control]));
-const FocusableKinds = new Set(['Edit', 'CheckBox', 'Button']);
+const controls = new Map(layout.controls.map((control) => [control.name, control]));
+const FocusableKinds = new Set(['edit', 'checkBox', 'button']);
 
 // A control without a font of its own takes its parent's.
 function font(element, pixelFont) {
-  if (pixelFont === null) return;
-  const { Family, PixelHeight } = pixelFont;
-  element.style.fontFamily = `"${Family}", sans-serif`;
-  element.style.fontSize = `${PixelHeight}px`;
+  if (pixelFont === undefined) return;
+  element.style.fontFamily = `"${pixelFont.family}", sans-serif`;
+  element.style.fontSize = `${pixelFont.pixelHeight}px`;
+}
+
+// The table's colours are 0xBBGGRR.
+function cssColor(bgr) {
+  const rgb = ((bgr & 0xff) << 16) | (bgr & 0xff00) | ((bgr >>> 16) & 0xff);
+  return `#${rgb.toString(16).padStart(6, '0')}`;
 }
 
 function place(element, control) {
-  font(element, control.Font);
-  element.style.left = `${control.Left}px`;
-  element.style.top = `${control.Top}px`;
+  font(element, control.font);
+  element.style.left = `${control.left}px`;
+  element.style.top = `${control.top}px`;
   // A label's size is 0 in the table: it takes its text's.
-  if (control.Width > 0) element.style.width = `${control.Width}px`;
-  if (control.Height > 0) element.style.height = `${control.Height}px`;
+  if (control.width > 0) element.style.width = `${control.width}px`;
+  if (control.height > 0) element.style.height = `${control.height}px`;
 }
 
 function button(text, accessibleName) {
@@ -38,45 +43,45 @@ function button(text, accessibleName) {
 }
 
 const builders = {
-  Panel(control) {
+  panel() {
     const panel = document.createElement('div');
-    panel.style.background = layout.PanelColor;
+    panel.style.background = cssColor(layout.panelColor);
     return panel;
   },
-  PaintBox(control) {
+  paintBox(control) {
     const canvas = document.createElement('canvas');
     canvas.setAttribute('role', 'img');
-    canvas.setAttribute('aria-label', control.AccessibleName);
+    canvas.setAttribute('aria-label', control.accessibleName);
     // What the frame shows, in the words the window gives a screen reader.
     const description = document.createElement('p');
-    description.id = `${control.Name}Description`;
+    description.id = `${control.name}Description`;
     canvas.setAttribute('aria-describedby', description.id);
     canvas.append(description);
     return canvas;
   },
-  Label(control) {
+  label(control) {
     const label = document.createElement('label');
-    label.htmlFor = control.Buddy;
-    label.textContent = control.Text;
+    label.htmlFor = control.buddy;
+    label.textContent = control.text;
     return label;
   },
-  Edit(control) {
+  edit(control) {
     const field = document.createElement('input');
     // Not a number field: that one filters the text and steps by itself.
     field.type = 'text';
-    field.value = control.Text;
+    field.value = control.text;
     // The browser's list of earlier entries would take the arrow keys.
     field.autocomplete = 'off';
     field.spellcheck = false;
     return field;
   },
-  UpDown(control) {
+  upDown(control) {
     const group = document.createElement('div');
     group.className = 'up-down';
     group.setAttribute('role', 'group');
-    group.setAttribute('aria-label', control.AccessibleName);
-    group.setAttribute('aria-controls', control.Buddy);
-    for (const name of [layout.UpButtonName, layout.DownButtonName]) {
+    group.setAttribute('aria-label', control.accessibleName);
+    group.setAttribute('aria-controls', control.buddy);
+    for (const name of [layout.upButtonName, layout.downButtonName]) {
       const half = button('', name);
       // Spin buttons are no tab stops; the field keeps the keyboard.
       half.tabIndex = -1;
@@ -84,49 +89,49 @@ const builders = {
     }
     return group;
   },
-  CheckBox(control) {
+  checkBox(control) {
     const box = document.createElement('label');
     box.className = 'check-box';
     const input = document.createElement('input');
     input.type = 'checkbox';
     const caption = document.createElement('span');
-    caption.textContent = control.Text;
+    caption.textContent = control.text;
     box.append(input, caption);
     return box;
   },
-  Button(control) {
-    return button(control.Text, control.AccessibleName);
+  button(control) {
+    return button(control.text, control.accessibleName);
   },
 };
 
 // Tab stops in their table order; a label or spin buttons stand with the field they belong to.
 function tabPosition(control) {
-  if (FocusableKinds.has(control.Kind)) return control.TabOrder;
-  return controls.get(control.Buddy)?.TabOrder ?? -1;
+  if (FocusableKinds.has(control.kind)) return control.tabOrder;
+  return controls.get(control.buddy)?.tabOrder ?? -1;
 }
 
 // The controls' elements by name; a check box's is its input, inside the box that is placed.
 function buildForm() {
   const form1 = document.getElementById('Form1');
-  form1.style.width = `${layout.Window.ClientWidth}px`;
-  form1.style.height = `${layout.Window.ClientHeight}px`;
-  form1.style.background = layout.Window.Color;
-  font(form1, layout.Window.Font);
-  document.title = layout.Window.Caption;
+  form1.style.width = `${layout.window.clientWidth}px`;
+  form1.style.height = `${layout.window.clientHeight}px`;
+  form1.style.background = cssColor(layout.window.color);
+  font(form1, layout.window.font);
+  document.title = layout.window.caption;
 
   const placed = new Map();
   const elements = new Map();
-  for (const control of layout.Controls) {
-    const element = builders[control.Kind](control);
-    const target = control.Kind === 'CheckBox' ? element.querySelector('input') : element;
-    target.id = control.Name;
+  for (const control of layout.controls) {
+    const element = builders[control.kind](control);
+    const target = control.kind === 'checkBox' ? element.querySelector('input') : element;
+    target.id = control.name;
     place(element, control);
-    placed.set(control.Name, element);
-    elements.set(control.Name, target);
+    placed.set(control.name, element);
+    elements.set(control.name, target);
   }
   // Appended in tab order (a stable sort); the form itself is the parent of the top ones.
-  for (const control of [...layout.Controls].sort((a, b) => tabPosition(a) - tabPosition(b)))
-    (placed.get(control.Parent) ?? form1).append(placed.get(control.Name));
+  for (const control of [...layout.controls].sort((a, b) => tabPosition(a) - tabPosition(b)))
+    (placed.get(control.parent) ?? form1).append(placed.get(control.name));
   return elements;
 }
 
@@ -134,13 +139,13 @@ const elements = buildForm();
 const canvas = elements.get('PaintBox1');
 const description = document.getElementById('PaintBox1Description');
 const context = canvas.getContext('2d', { alpha: false });
-const fields = layout.Controls.filter((control) => control.Kind === 'Edit').map((control) => elements.get(control.Name));
+const fields = layout.controls.filter((control) => control.kind === 'edit').map((control) => elements.get(control.name));
 
 let interval = 0;
 const form = new core.Form({
   // A browser's setInterval cannot fail, so starting the ticks never throws.
   start() {
-    interval = setInterval(Timer1Timer, layout.TimerIntervalMs);
+    interval = setInterval(Timer1Timer, layout.timerIntervalMs);
   },
   stop() {
     clearInterval(interval);
@@ -234,6 +239,8 @@ function fitCanvas(width, height) {
   if (canvas.width === width && canvas.height === height) return;
   canvas.width = width;
   canvas.height = height;
+  // Rectangles still waiting belong to the old size; the frame at the new one comes whole.
+  changed = null;
   PaintBox1Paint();
   cancelAnimationFrame(updateRequest);
   updateCanvas();
@@ -303,9 +310,9 @@ function wireSpinButton(half, step) {
 }
 
 function wireSpinButtons(control) {
-  const field = elements.get(control.Buddy);
-  const spinButtons = new core.SpinButtons(control.Range);
-  const [up, down] = elements.get(control.Name).children;
+  const field = elements.get(control.buddy);
+  const spinButtons = new core.SpinButtons(control.range);
+  const [up, down] = elements.get(control.name).children;
   wireSpinButton(up, () => stepField(spinButtons, field, +1));
   wireSpinButton(down, () => stepField(spinButtons, field, -1));
   field.addEventListener('keydown', (event) => {
@@ -318,17 +325,17 @@ function wireSpinButtons(control) {
 
 function wireHandlers() {
   for (const field of fields) field.addEventListener('input', Edit3Change);
-  for (const control of layout.Controls.filter((control) => control.Kind === 'UpDown')) wireSpinButtons(control);
+  for (const control of layout.controls.filter((control) => control.kind === 'upDown')) wireSpinButtons(control);
   elements.get('CheckBox1').addEventListener('change', PaintBox1Paint);
   elements.get('Button1').addEventListener('click', Button1Click);
   elements.get('Button2').addEventListener('click', Button2Click);
 }
 
 function focusFirstField() {
-  const first = layout.Controls
-    .filter((control) => FocusableKinds.has(control.Kind) && control.TabOrder >= 0)
-    .reduce((a, b) => (b.TabOrder < a.TabOrder ? b : a));
-  const element = elements.get(first.Name);
+  const first = layout.controls
+    .filter((control) => FocusableKinds.has(control.kind) && control.tabOrder >= 0)
+    .reduce((a, b) => (b.tabOrder < a.tabOrder ? b : a));
+  const element = elements.get(first.name);
   element.focus();
   element.select?.();
 }

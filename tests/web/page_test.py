@@ -139,7 +139,8 @@ def expect_equal(actual, expected, what):
 
 
 def expect_no_console_output(session, what):
-    entries = session.console()
+    # The browser's own notes on slow handlers depend on the machine's load, not on the page.
+    entries = [entry for entry in session.console() if entry.get("source") != "violation"]
     if entries:
         raise AssertionError(f"{what}: the console holds {entries}")
 
