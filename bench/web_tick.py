@@ -114,13 +114,13 @@ def main():
         for _ in range(rounds):
             native += native_round(frame_bench)
             page += page_round(session)
-    page_ms, native_ms = statistics.mean(page), statistics.mean(native)
-    print(f"Tick/worst/1006x497, per tick, {rounds} rounds taking turns:")
-    print(f"  page in Chromium  {page_ms * 1000:8.1f} us  (median {statistics.median(page) * 1000:.1f}, "
-          f"{len(page)} runs of {TICKS} ticks)")
-    print(f"  native            {native_ms * 1000:8.1f} us  (median {statistics.median(native) * 1000:.1f}, "
-          f"{len(native)} repetitions)")
-    print(f"  page / native     {page_ms / native_ms:8.2f} x   (goal: at most 3)")
+    print(f"Tick/worst/1006x497, per tick, {rounds} rounds taking turns "
+          f"({len(page)} page runs of {TICKS} ticks, {len(native)} native repetitions):")
+    print("                     mean    median")
+    for name, times in (("page in Chromium", page), ("native", native)):
+        print(f"  {name:16} {statistics.mean(times) * 1000:6.1f} us {statistics.median(times) * 1000:6.1f} us")
+    print(f"  page / native    {statistics.mean(page) / statistics.mean(native):6.2f} x  "
+          f"{statistics.median(page) / statistics.median(native):6.2f} x   (goal: at most 3)")
     raw, compressed = download_size(site)
     print(f"Download: {raw / 1000:.1f} kB, {compressed / 1000:.1f} kB with gzip -9   (goal: under 150 kB)")
 
