@@ -1,5 +1,8 @@
 #include "CartPose.h"
 
+#include "Check.h"
+#include "Hyperbolic.h"
+
 // Expressions are evaluated in long double and rounded to pixels from that value; yc and the
 // right wheel's centre x are named quantities and stored as doubles first.
 
@@ -18,6 +21,8 @@ PixelRect DotAround(std::int32_t x, std::int32_t y)
 
 CartPose ComputeCartPose(const SceneGeometry& g, double cartX, int baseline)
 {
+    // Each frame's extended evaluation starts here, possibly long after the geometry's.
+    KANTROLLBAHN_CHECK(detail::ExtendedPrecisionInForce());
     CartPose pose;
     const std::int32_t xa = Nearest(cartX);
     pose.LeftAxle = xa;

@@ -1,5 +1,6 @@
 #include "Frame.h"
 
+#include "Check.h"
 #include "Colors.h"
 #include "CornerPath.h"
 #include "Surface.h"
@@ -30,9 +31,21 @@ PixelRect Intersection(const PixelRect& a, const PixelRect& b)
     return IsEmpty(common) ? PixelRect{} : common;
 }
 
+// Whether every pixel of the surface is white, as the first target of a store must be.
+[[maybe_unused]] bool IsWhite(const Surface& surface)
+{
+    for (int y = 0; y < surface.Height(); ++y) {
+        const std::uint32_t* row = surface.Pixels() + static_cast<std::ptrdiff_t>(y) * surface.Stride();
+        if (!std::all_of(row, row + surface.Width(), [](std::uint32_t pixel) { return pixel == PixelFromColor(White); }))
+            return false;
+    }
+    return true;
+}
+
 // Every pixel of a polygon or an open line through the points lies in this box.
 PixelRect BoundsOf(std::span<const PixelPoint> points)
 {
+    KANTROLLBAHN_CHECK(!points.empty());
     PixelRect box{points[0].X, points[0].Y, points[0].X + 1, points[0].Y + 1};
     for (const PixelPoint& p : points)
         box = Union(box, {p.X, p.Y, p.X + 1, p.Y + 1});
@@ -76,6 +89,7 @@ void DrawCart(Surface& surface, const CartPose& pose, std::span<const PixelPoint
 
 void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span<PixelPoint> out)
 {
+    KANTROLLBAHN_CHECK(width >= 0 && out.size() == static_cast<std::size_t>(width) + 4);
     RoadPoints(geometry, -1, Baseline(height), out.first(static_cast<std::size_t>(width) + 2));
     out[static_cast<std::size_t>(width) + 2] = {width + 1, height};
     out[static_cast<std::size_t>(width) + 3] = {-1, height};
@@ -149,6 +163,7 @@ PixelRect FrameStore::Draw(Surface& surface, const FrameInput& input)
     const Target target{surface.Pixels(), surface.Width(), surface.Height(), surface.Stride()};
     const PixelRect whole{0, 0, surface.Width(), surface.Height()};
     const bool targetIsWhite = !m_target.has_value();
+    KANTROLLBAHN_CHECK(!targetIsWhite || IsWhite(surface));
     const bool keepsFrame = m_keepsBand && m_target == target && m_key == key;
     if (m_key != key)
         Rebuild(key);

@@ -30,6 +30,7 @@
 // In all, a quick value lies within 1.2e-7 of the extended one: TieMargin is eight times that.
 // Wheel corners, which take the roll angle as given and reduce nothing, stay within 1e-10.
 
+#include "Check.h"
 #include "SceneGeometry.h"
 
 #include <array>
@@ -54,6 +55,7 @@ static_assert(FLT_EVAL_METHOD == 0);
 // the units, removing it again is exact. No library call, unlike nearbyint on plain x86-64.
 inline double RoundToInteger(double value)
 {
+    KANTROLLBAHN_CHECK(!(std::abs(value) >= 0x1p51)); // NaN passes through
     constexpr double shift = 0x1.8p52;
     return (value + shift) - shift;
 }
@@ -136,6 +138,7 @@ public:
     // where the one before ended steps on from it.
     void Next(std::int32_t first, int size, ArcBlock& block)
     {
+        KANTROLLBAHN_CHECK(size >= 0 && size <= ArcBlock::Capacity);
         block.First = first;
         block.Size = size;
         for (int i = 0; i < size; ++i) {

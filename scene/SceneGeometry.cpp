@@ -1,5 +1,6 @@
 #include "SceneGeometry.h"
 
+#include "Check.h"
 #include "Hyperbolic.h"
 #include "QuickEvaluation.h"
 
@@ -36,6 +37,10 @@ double PhaseOffset(int cornerCount)
 
 SceneGeometry ComputeSceneGeometry(int cornerCount, int sizeValue)
 {
+    // The fields' readers clamp; the wheel's corner array and the precision argument of
+    // QuickEvaluation.h hold only within the ranges.
+    KANTROLLBAHN_CHECK(fields::CornerCount.Contains(cornerCount) && fields::SizeValue.Contains(sizeValue));
+    KANTROLLBAHN_CHECK(detail::ExtendedPrecisionInForce());
     SceneGeometry g;
     g.CornerCount = cornerCount;
     g.SizeValue = sizeValue;
@@ -176,6 +181,7 @@ const CosSin& CornerTurn(const SceneGeometry& g, int m)
         return turns;
     }();
     const int n = g.CornerCount;
+    KANTROLLBAHN_CHECK(fields::CornerCount.Contains(n));
     const int k = m % n; // C++ keeps the sign of m
     return table[n][k < 0 ? k + n : k];
 }

@@ -1,5 +1,6 @@
 #include "Surface.h"
 
+#include "Check.h"
 #include "RasterMath.h"
 
 #include <algorithm>
@@ -149,6 +150,7 @@ public:
         , m_xMin(a & 1)
         , m_yMin(b & 1)
     {
+        KANTROLLBAHN_CHECK(a >= 1 && b >= 1 && a >> 32 == 0 && b >> 32 == 0);
         // Region 1 ends at the first column where its condition fails, found by bisection:
         // the condition only weakens from column to column.
         std::int64_t low = 0;
@@ -168,6 +170,7 @@ public:
     // The path's columns lo..hi on quadrant row y (y - b even, 0 <= y <= b).
     std::pair<std::int64_t, std::int64_t> Row(std::int64_t y) const
     {
+        KANTROLLBAHN_CHECK(y >= 0 && y <= m_b && ((y ^ m_b) & 1) == 0);
         if (y > m_yEnd) // region 1: the columns whose nearest row is y
             return {FirstColumnAtOrBelow(y), std::min(LastColumnAtOrAbove(y), m_xEnd - 2)};
         if (y == m_yEnd)
@@ -253,6 +256,7 @@ Surface::Surface(std::uint32_t* pixels, int width, int height, int stride)
     , m_clipRight(width - 1)
     , m_clipBottom(height - 1)
 {
+    KANTROLLBAHN_CHECK(width >= 0 && height >= 0 && (height <= 1 || stride >= width));
 }
 
 void Surface::SetClip(const PixelRect& clip)
@@ -294,6 +298,7 @@ std::uint32_t* Surface::Row(std::int64_t y) const
 
 void Surface::PenPixel(std::int64_t x, std::int64_t y)
 {
+    KANTROLLBAHN_CHECK(x >= m_clipLeft && x <= m_clipRight && y >= m_clipTop && y <= m_clipBottom);
     Row(y)[x] = m_pen;
 }
 
