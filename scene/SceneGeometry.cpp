@@ -132,7 +132,8 @@ double RollAngle(const SceneGeometry& g, double reducedPosition)
 WheelPolygon WheelCorners(const SceneGeometry& g, double rollAngle, double centreX, int baseline)
 {
     // In double, by the angle sum of the roll angle and each corner's turn, while the centre is
-    // near enough for the double sum to keep the margin; exactly near a tie.
+    // near enough for the double sum to keep the margin; exactly near a tie. The comparison
+    // is negated so that a NaN centre, which compares false, takes the exact path too.
     if (!(std::abs(centreX) <= detail::MaxQuickPosition))
         return WheelCornersExtended(g, rollAngle, centreX, baseline);
     const detail::CosSin roll{std::cos(rollAngle), std::sin(rollAngle)};
