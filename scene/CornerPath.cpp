@@ -1,5 +1,6 @@
 #include "CornerPath.h"
 
+#include "Check.h"
 #include "Colors.h"
 #include "QuickEvaluation.h"
 #include "Surface.h"
@@ -69,6 +70,7 @@ PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
 
 void AppendCornerPathPoints(const SceneGeometry& g, int first, int last, int baseline, std::vector<PixelPoint>& points)
 {
+    KANTROLLBAHN_CHECK(std::abs(baseline) <= detail::MaxQuickPosition);
     constexpr int Capacity = detail::ArcBlock::Capacity;
     detail::ArcWalk walk(g, 1.0 / (g.WheelRadius * g.CosHalfAngle));
     TurnOfCount turnOf(g);

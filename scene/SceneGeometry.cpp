@@ -58,7 +58,7 @@ SceneGeometry ComputeSceneGeometry(int cornerCount, int sizeValue)
     const Extended c = g.CosHalfAngle;
     g.HalfArcWidth = static_cast<double>(ArcCosh((R - r) / (R * c) + 1.0L) * (R * c));
     g.Wheelbase = static_cast<double>(4.0L * Extended(g.HalfArcWidth));
-    g.WheelRadius = cornerCount == 3 ? static_cast<double>(R - 1.0L) : g.Circumradius;
+    g.WheelRadius = static_cast<double>(WheelRadiusFor(cornerCount, R));
     return g;
 }
 
@@ -85,6 +85,7 @@ double RoadHeight(const SceneGeometry& g, int column)
 
 void RoadPoints(const SceneGeometry& g, int firstColumn, int baseline, std::span<PixelPoint> out)
 {
+    KANTROLLBAHN_CHECK(std::abs(baseline) <= detail::MaxQuickPosition);
     detail::ArcWalk walk(g, 1.0 / (g.Circumradius * g.CosHalfAngle));
     detail::ArcBlock block;
     std::array<double, detail::ArcBlock::Capacity> row;
@@ -136,6 +137,7 @@ WheelPolygon WheelCorners(const SceneGeometry& g, double rollAngle, double centr
     // is negated so that a NaN centre, which compares false, takes the exact path too.
     if (!(std::abs(centreX) <= detail::MaxQuickPosition))
         return WheelCornersExtended(g, rollAngle, centreX, baseline);
+    KANTROLLBAHN_CHECK(std::abs(baseline) <= detail::MaxQuickPosition);
     const detail::CosSin roll{std::cos(rollAngle), std::sin(rollAngle)};
     WheelPolygon wheel;
     wheel.Count = g.CornerCount;

@@ -24,6 +24,13 @@ struct SceneGeometry {
     double WheelRadius = 0;  // R - 1 for n = 3, otherwise R
 };
 
+// R_w, the radius of the drawn wheels: one pixel less than R for three corners.
+template <typename Real>
+constexpr Real WheelRadiusFor(int cornerCount, Real circumradius)
+{
+    return cornerCount == 3 ? circumradius - 1 : circumradius;
+}
+
 double PhaseOffset(int cornerCount);
 SceneGeometry ComputeSceneGeometry(int cornerCount, int sizeValue);
 
