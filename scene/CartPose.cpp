@@ -3,6 +3,8 @@
 #include "Check.h"
 #include "Hyperbolic.h"
 
+#include <algorithm>
+
 // Expressions are evaluated in long double and rounded to pixels from that value; yc and the
 // right wheel's centre x are named quantities and stored as doubles first.
 
@@ -48,6 +50,17 @@ CartPose ComputeCartPose(const SceneGeometry& g, double cartX, int baseline)
     pose.LeftDot = DotAround(pose.LeftAxle, pose.DotRow);
     pose.RightDot = DotAround(pose.RightAxle, pose.DotRow);
     return pose;
+}
+
+RowRange CartRows(const SceneGeometry& g, int baseline)
+{
+    // Only the wheels' rows depend on where the cart stands.
+    const CartPose anywhere = ComputeCartPose(g, 0.0, baseline);
+    const RowRange wheels = WheelRows(g, baseline);
+    return {
+        std::min({anywhere.Body.Y1, anywhere.LeftDot.Y1, wheels.First}),
+        std::max({anywhere.Body.Y2, anywhere.LeftDot.Y2, wheels.End}),
+    };
 }
 
 std::int32_t RightAxleColumn(const SceneGeometry& g, double cartX)

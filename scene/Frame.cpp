@@ -6,7 +6,6 @@
 #include "Surface.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace scene {
 namespace {
@@ -111,15 +110,11 @@ void FrameStore::Rebuild(const Key& key)
     if (!m_keepsBand)
         return;
 
-    // Body and dot rows do not depend on the position. A wheel corner's row is rounded from
-    // sin * Rw + baseline - Rw - 1 and a path point's from sin * Rw + baseline - Rw, so both
-    // lie in baseline - 2 Rw - 2 .. baseline + 1, and so do the lines and fills between them.
-    const CartPose anywhere = ComputeCartPose(m_geometry, 0.0, m_baseline);
-    const int wheelTop = static_cast<int>(std::floor(m_baseline - 2 * m_geometry.WheelRadius)) - 2;
-    const int top = std::min({anywhere.Body.Y1, anywhere.LeftDot.Y1, wheelTop});
-    const int end = std::max({anywhere.Body.Y2, anywhere.LeftDot.Y2, m_baseline + 2});
-    m_bandTop = std::clamp(top, 0, key.Height);
-    m_bandEnd = std::clamp(end, m_bandTop, key.Height);
+    // The lines and fills between the points of the cart and the path lie in their rows too.
+    const RowRange cart = CartRows(m_geometry, m_baseline);
+    const RowRange path = CornerPathRows(m_geometry, m_baseline);
+    m_bandTop = std::clamp(std::min(cart.First, path.First), 0, key.Height);
+    m_bandEnd = std::clamp(std::max(cart.End, path.End), m_bandTop, key.Height);
     m_band.resize(static_cast<std::size_t>(m_bandEnd - m_bandTop) * static_cast<std::size_t>(key.Width));
 }
 

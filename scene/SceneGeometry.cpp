@@ -152,6 +152,18 @@ WheelPolygon WheelCorners(const SceneGeometry& g, double rollAngle, double centr
     return wheel;
 }
 
+namespace {
+
+// The row of a wheel corner whose vertex angle has this sine. The - 1.0 lifts the drawn wheel
+// one pixel above its axle row.
+std::int32_t WheelCornerRow(const SceneGeometry& g, Extended sine, int baseline)
+{
+    const Extended Rw = g.WheelRadius;
+    return Nearest(sine * Rw + (baseline - Rw) - 1.0L);
+}
+
+} // namespace
+
 WheelPolygon WheelCornersExtended(const SceneGeometry& g, double rollAngle, double centreX, int baseline)
 {
     const Extended Rw = g.WheelRadius;
@@ -161,10 +173,17 @@ WheelPolygon WheelCornersExtended(const SceneGeometry& g, double rollAngle, doub
         const double theta = static_cast<double>(rollAngle - k * Extended(g.CentralAngle) + g.Phase);
         wheel.Corners[k] = {
             Nearest(std::cos(Extended(theta)) * Rw + centreX),
-            Nearest(std::sin(Extended(theta)) * Rw + (baseline - Rw) - 1.0L),
+            WheelCornerRow(g, std::sin(Extended(theta)), baseline),
         };
     }
     return wheel;
+}
+
+// Every step of the row's formula and its rounding keep the order of the sine, so the rows of
+// sines -1 and 1 bound all others.
+RowRange WheelRows(const SceneGeometry& g, int baseline)
+{
+    return {WheelCornerRow(g, -1.0L, baseline), WheelCornerRow(g, 1.0L, baseline) + 1};
 }
 
 namespace detail {

@@ -60,4 +60,13 @@ WheelPolygon WheelCorners(const SceneGeometry& geometry, double rollAngle, doubl
 // pixels, faster.
 WheelPolygon WheelCornersExtended(const SceneGeometry& geometry, double rollAngle, double centreX, int baseline);
 
+// Rows First..End-1.
+struct RowRange {
+    int First = 0;
+    int End = 0;
+};
+
+// The rows a wheel's corners can take at any roll angle and centre.
+RowRange WheelRows(const SceneGeometry& geometry, int baseline);
+
 } // namespace scene
