@@ -4,9 +4,18 @@
 #include "PixelPoint.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <span>
 
 namespace scene {
+
+// Real value to pixel: nearest integer, halves to even. Takes the extended value of the
+// expression, because rounding it to double first would round twice and move ties.
+inline std::int32_t Nearest(long double value)
+{
+    return static_cast<std::int32_t>(std::llrint(value));
+}
 
 // Everything derived from corner count n and size value s, in the order it is computed.
 // Intermediates are evaluated in long double; each field is stored as a double.
