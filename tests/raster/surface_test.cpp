@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -380,6 +381,11 @@ std::pair<PixelPoint, PixelPoint> LineToAnywhere(std::mt19937& random, int k)
     return {from, to};
 }
 
+void PrintTo(const LineRow& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
 class LineRows : public testing::TestWithParam<LineRow> {};
 
 TEST_P(LineRows, MatchTheRuleAndClip)
@@ -593,6 +599,11 @@ std::vector<PixelPoint> PolygonAnywhere(std::mt19937& random, int k)
     for (std::size_t i = 0; i < points.size(); ++i)
         points[i] = (i + k) % 3 == 0 ? PixelPoint{inside(random), inside(random)} : PixelPoint{any(random), any(random)};
     return points;
+}
+
+void PrintTo(const PolygonRow& row, std::ostream* os)
+{
+    *os << row.Name;
 }
 
 class PolygonRows : public testing::TestWithParam<PolygonRow> {};
