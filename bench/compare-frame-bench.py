@@ -14,8 +14,10 @@ import sys
 def run(binary):
     out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_min_time=0.2"],
                          check=True, capture_output=True, text=True).stdout
-    # Manual-time cases report their own time; the rest report real time alike.
-    return {b["name"]: b["real_time"] for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"}
+    # CPU time, which others' load on a shared machine disturbs least; a manual-time case's own
+    # time is its real time.
+    return {b["name"]: b["real_time"] if b["name"].endswith("manual_time") else b["cpu_time"]
+            for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"}
 
 
 def main():

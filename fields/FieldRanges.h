@@ -10,6 +10,8 @@ struct FieldRange {
     std::int32_t Min;
     std::int32_t Max;
     std::int32_t Start;
+
+    constexpr bool Contains(std::int32_t value) const { return value >= Min && value <= Max; }
 };
 
 inline constexpr FieldRange SizeValue{10, 60, 25};

@@ -1,5 +1,6 @@
 #include "ReadBounded.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -73,13 +74,14 @@ std::int32_t ReadInteger(std::u16string_view text)
 
     if (const std::size_t prefix = HexPrefixLength(text)) {
         text.remove_prefix(prefix);
-        return static_cast<std::int32_t>(ReadDigits(text, 16, 0x0FFFFFFF).Value);
+        return static_cast<std::int32_t>(ReadDigits(text, 16, UINT32_MAX / 16).Value);
     }
 
     const bool negative = text.starts_with(u'-');
     if (negative || text.starts_with(u'+'))
         text.remove_prefix(1);
-    const Reading reading = ReadDigits(text, 10, 214748364);
+    // The last digit may take it past INT32_MAX, up to 2147483649: it wraps into the sign bit.
+    const Reading reading = ReadDigits(text, 10, INT32_MAX / 10);
     // Negation in 32 bits, as the reading itself wraps.
     const std::uint32_t value = negative && reading.RanToEnd ? 0u - reading.Value : reading.Value;
     return static_cast<std::int32_t>(value);

@@ -1,5 +1,10 @@
 #include "CartPose.h"
 
+#include "Check.h"
+#include "Hyperbolic.h"
+
+#include <algorithm>
+
 // Expressions are evaluated in long double and rounded to pixels from that value; yc and the
 // right wheel's centre x are named quantities and stored as doubles first.
 
@@ -18,6 +23,8 @@ PixelRect DotAround(std::int32_t x, std::int32_t y)
 
 CartPose ComputeCartPose(const SceneGeometry& g, double cartX, int baseline)
 {
+    // Each frame's extended evaluation starts here, possibly long after the geometry's.
+    KANTROLLBAHN_CHECK(detail::ExtendedPrecisionInForce());
     CartPose pose;
     const std::int32_t xa = Nearest(cartX);
     pose.LeftAxle = xa;
@@ -43,6 +50,17 @@ CartPose ComputeCartPose(const SceneGeometry& g, double cartX, int baseline)
     pose.LeftDot = DotAround(pose.LeftAxle, pose.DotRow);
     pose.RightDot = DotAround(pose.RightAxle, pose.DotRow);
     return pose;
+}
+
+RowRange CartRows(const SceneGeometry& g, int baseline)
+{
+    // Only the wheels' rows depend on where the cart stands.
+    const CartPose anywhere = ComputeCartPose(g, 0.0, baseline);
+    const RowRange wheels = WheelRows(g, baseline);
+    return {
+        std::min({anywhere.Body.Y1, anywhere.LeftDot.Y1, wheels.First}),
+        std::max({anywhere.Body.Y2, anywhere.LeftDot.Y2, wheels.End}),
+    };
 }
 
 std::int32_t RightAxleColumn(const SceneGeometry& g, double cartX)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "PixelFormat.h"
+
 #include <array>
 #include <cstdint>
 
 // The frame's colours, as 0xBBGGRR.
 namespace scene {
 
-inline constexpr std::uint32_t White = 0xFFFFFF;
 inline constexpr std::uint32_t Black = 0x000000;
 inline constexpr std::uint32_t Red = 0x0000FF;
 inline constexpr std::uint32_t Blue = 0xFF0000;

@@ -1,5 +1,6 @@
 #include "CornerPath.h"
 
+#include "Check.h"
 #include "Colors.h"
 #include "QuickEvaluation.h"
 #include "Surface.h"
@@ -18,6 +19,13 @@ namespace {
 
 using Extended = long double;
 
+// The row of the traced corner when its vertex angle has this sine.
+std::int32_t CornerPathRow(const SceneGeometry& g, Extended sine, int baseline)
+{
+    const Extended Rw = g.WheelRadius;
+    return Nearest(sine * Rw + (baseline - Rw));
+}
+
 } // namespace
 
 PixelPoint CornerPathPointExtended(const SceneGeometry& g, int axle, int baseline)
@@ -28,7 +36,7 @@ PixelPoint CornerPathPointExtended(const SceneGeometry& g, int axle, int baselin
     const Extended Rw = g.WheelRadius;
     return {
         Nearest(std::cos(Extended(theta)) * Rw + axle),
-        Nearest(std::sin(Extended(theta)) * Rw + (baseline - Rw)),
+        CornerPathRow(g, std::sin(Extended(theta)), baseline),
     };
 }
 
@@ -69,6 +77,7 @@ PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
 
 void AppendCornerPathPoints(const SceneGeometry& g, int first, int last, int baseline, std::vector<PixelPoint>& points)
 {
+    KANTROLLBAHN_CHECK(std::abs(baseline) <= detail::MaxQuickPosition);
     constexpr int Capacity = detail::ArcBlock::Capacity;
     detail::ArcWalk walk(g, 1.0 / (g.WheelRadius * g.CosHalfAngle));
     TurnOfCount turnOf(g);
@@ -104,6 +113,12 @@ void AppendCornerPathPoints(const SceneGeometry& g, int first, int last, int bas
             out[i] = quickX && quickY ? PixelPoint{*quickX, *quickY} : CornerPathPointExtended(g, block.First + i, baseline);
         }
     }
+}
+
+// As for the wheels, the rows of sines -1 and 1 bound all others.
+RowRange CornerPathRows(const SceneGeometry& g, int baseline)
+{
+    return {CornerPathRow(g, -1.0L, baseline), CornerPathRow(g, 1.0L, baseline) + 1};
 }
 
 std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int baseline)

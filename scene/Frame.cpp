@@ -1,11 +1,11 @@
 #include "Frame.h"
 
+#include "Check.h"
 #include "Colors.h"
 #include "CornerPath.h"
 #include "Surface.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace scene {
 namespace {
@@ -30,9 +30,21 @@ PixelRect Intersection(const PixelRect& a, const PixelRect& b)
     return IsEmpty(common) ? PixelRect{} : common;
 }
 
+// Whether every pixel of the surface is white, as the first target of a store must be.
+[[maybe_unused]] bool IsWhite(const Surface& surface)
+{
+    for (int y = 0; y < surface.Height(); ++y) {
+        const std::uint32_t* row = surface.Pixels() + static_cast<std::ptrdiff_t>(y) * surface.Stride();
+        if (!std::all_of(row, row + surface.Width(), [](std::uint32_t pixel) { return pixel == PixelFromColor(White); }))
+            return false;
+    }
+    return true;
+}
+
 // Every pixel of a polygon or an open line through the points lies in this box.
 PixelRect BoundsOf(std::span<const PixelPoint> points)
 {
+    KANTROLLBAHN_CHECK(!points.empty());
     PixelRect box{points[0].X, points[0].Y, points[0].X + 1, points[0].Y + 1};
     for (const PixelPoint& p : points)
         box = Union(box, {p.X, p.Y, p.X + 1, p.Y + 1});
@@ -76,6 +88,7 @@ void DrawCart(Surface& surface, const CartPose& pose, std::span<const PixelPoint
 
 void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span<PixelPoint> out)
 {
+    KANTROLLBAHN_CHECK(width >= 0 && out.size() == static_cast<std::size_t>(width) + 4);
     RoadPoints(geometry, -1, Baseline(height), out.first(static_cast<std::size_t>(width) + 2));
     out[static_cast<std::size_t>(width) + 2] = {width + 1, height};
     out[static_cast<std::size_t>(width) + 3] = {-1, height};
@@ -97,15 +110,11 @@ void FrameStore::Rebuild(const Key& key)
     if (!m_keepsBand)
         return;
 
-    // Body and dot rows do not depend on the position. A wheel corner's row is rounded from
-    // sin * Rw + baseline - Rw - 1 and a path point's from sin * Rw + baseline - Rw, so both
-    // lie in baseline - 2 Rw - 2 .. baseline + 1, and so do the lines and fills between them.
-    const CartPose anywhere = ComputeCartPose(m_geometry, 0.0, m_baseline);
-    const int wheelTop = static_cast<int>(std::floor(m_baseline - 2 * m_geometry.WheelRadius)) - 2;
-    const int top = std::min({anywhere.Body.Y1, anywhere.LeftDot.Y1, wheelTop});
-    const int end = std::max({anywhere.Body.Y2, anywhere.LeftDot.Y2, m_baseline + 2});
-    m_bandTop = std::clamp(top, 0, key.Height);
-    m_bandEnd = std::clamp(end, m_bandTop, key.Height);
+    // The lines and fills between the points of the cart and the path lie in their rows too.
+    const RowRange cart = CartRows(m_geometry, m_baseline);
+    const RowRange path = CornerPathRows(m_geometry, m_baseline);
+    m_bandTop = std::clamp(std::min(cart.First, path.First), 0, key.Height);
+    m_bandEnd = std::clamp(std::max(cart.End, path.End), m_bandTop, key.Height);
     m_band.resize(static_cast<std::size_t>(m_bandEnd - m_bandTop) * static_cast<std::size_t>(key.Width));
 }
 
@@ -149,6 +158,7 @@ PixelRect FrameStore::Draw(Surface& surface, const FrameInput& input)
     const Target target{surface.Pixels(), surface.Width(), surface.Height(), surface.Stride()};
     const PixelRect whole{0, 0, surface.Width(), surface.Height()};
     const bool targetIsWhite = !m_target.has_value();
+    KANTROLLBAHN_CHECK(!targetIsWhite || IsWhite(surface));
     const bool keepsFrame = m_keepsBand && m_target == target && m_key == key;
     if (m_key != key)
         Rebuild(key);

@@ -5,9 +5,25 @@
 // t = e^x / 2 rather than the standard library's functions, because their last bits are
 // what the pixel rounding sees.
 
+#include <cfloat>
 #include <cmath>
 
 namespace scene::detail {
+
+// Whether the x87 unit rounds to the 64-bit mantissa of long double, as every extended
+// evaluation here needs: a runtime or a library can set it to 53 bits, and then pixels move
+// without a word. Where long double is not the x87 format there is nothing to ask.
+inline bool ExtendedPrecisionInForce()
+{
+#if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__) && LDBL_MANT_DIG == 64
+    unsigned short control = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    constexpr unsigned short PrecisionControl = 0x0300; // bits 8 and 9; both set: 64 bits
+    return (control & PrecisionControl) == PrecisionControl;
+#else
+    return true;
+#endif
+}
 
 // The extended pi (the x87 constant); pi / n divides this by n.
 inline constexpr long double Pi = 3.14159265358979323846264338327950288L;

@@ -7,37 +7,53 @@
 // rounding tie (or of an arc end) can come out differently from the extended, step-by-step
 // evaluation, and those are evaluated again the exact way.
 //
-// The margin's bound, for positions up to MaxQuickPosition = 2^17 and every n and s:
+// The margin's bound, for positions up to MaxQuickPosition = 2^17 and every n and s. The
+// bounds of the geometry it uses (GeometryBounds.h) and each term below are worked out from
+// the fields' ranges when compiling, and the build stops where the margin no longer covers
+// them; the figures in parentheses are their values today. eps = 2^-53 is the rounding of one
+// operation in double, relative.
 // - The step-by-step reduction rounds x - 2h to a double at each step, by at most half an ulp
-//   of the result. While x lies in [2^e, 2^(e+1)) that is 2^(e-53), for 2^e / 2h steps, so the
-//   drift over all steps is at most the sum over e <= 16 of 2^(2e-53) / 2h, below
-//   (4/3) 2^-21 / 11.6 = 5.5e-8 pixels (2h >= 11.6). ArcWalk's reduction is exact to 2^-44.
-// - A reduced position off by d moves the road by d |sinh(x'/(R c))| <= d tan(pi/n) <= 1.74 d,
-//   and the roll angle by d / (R_w c cosh u), so the corner by at most d / c <= 2 d: 1.1e-7.
+//   of the result. While x lies in [2^e, 2^(e+1)) that is 2^e eps, for at most 2^e / 2h + 1
+//   steps, so the drift over all steps is at most the sum over e <= 17 of
+//   (4^e / 2h + 2^e) eps, with 2h >= MinPeriod (11.63): ReductionDrift (5.5e-8 pixels).
+//   ArcWalk's own reduction rounds only k low and the last difference: ArcWalkRounding
+//   (1.3e-14).
+// - A reduced position off by d moves the road by d |sinh(x'/(R c))| <= d tan(pi/n), and the
+//   roll angle by d / (R_w c cosh u), so the corner by at most d / c, more than the road:
+//   MaxSecant (2) times d (1.1e-7).
 // - Cosh, and cos phi and sin phi of the corner path, come from e^u and e^-u (ArcWalk)
 //   and one division. Along one arc these are stepped by a factor per column, at most
-//   2h + 1 < 241 steps; each step rounds the product and carries the factor's own error, both
-//   within an ulp, so e^u and e^-u stay within 242 x 2^-52 = 5.4e-14 of their values, relative.
-//   u itself is a product with a rounded reciprocal, two roundings of a |u| below 1.4: 4e-16.
-//   cosh (below 2.2) is then off by 1.2e-13, and cos phi and sin phi, at most 1, by 1.1e-13
-//   each; the angle sum adds 4e-16 (a wheel's cos and sin are within an ulp). Times a radius
-//   or c R of at most 180 that is below 2.7e-11.
+//   MaxPeriod + 1 steps after an exp (238); exp is within an ulp, and each step rounds the
+//   product and carries the factor's own error, within an ulp, so e^u and e^-u stay within
+//   (MaxPeriod + 2) 3 eps of their values, relative; u itself, a product with a rounded
+//   reciprocal of a |u| up to MaxArcArgument (1.36), adds 3 eps |u|: PowerError (8e-14).
+//   cosh, below MaxCosh (2.08), is then off by (PowerError + eps) MaxCosh, and cos phi and
+//   sin phi, at most 1, by TrigError = 2 PowerError + 3 eps each; the angle sum with a
+//   rounded turn adds 5 eps. Times a radius or c R of at most MaxRadius (180): 6e-11.
 // - The corner path's turn is looked up by the count modulo n; it differs from psi - count
-//   gamma by (count / n) |n gamma - 2 pi| <= count ulp(gamma) / 2 < 11300 x 2.2e-16 = 2.5e-12
-//   radians, and theta, stored as a double below 8192, by half an ulp, 4.5e-13: times 180,
-//   5.4e-10. A wheel corner's theta lies below 8, so its share is below 1e-13.
-// - Adding the axle or a wheel's centre (below 2^18) or the baseline rounds by at most 3e-11.
-// In all, a quick value lies within 1.2e-7 of the extended one: TieMargin is eight times that.
-// Wheel corners, which take the roll angle as given and reduce nothing, stay within 1e-10.
+//   gamma by (count / n) |n gamma - 2 pi| <= count ulp(gamma) / 2, with |count| up to
+//   MaxPeriodCount (11271) and gamma up to 2 pi / 3: TurnError (2.5e-12 radians). theta,
+//   stored as a double below MaxCornerAngle (6952), rounds by half an ulp (4.5e-13). Times
+//   MaxRadius: 5.4e-10. A wheel corner's theta lies below 8, so its share is below 1e-13.
+// - Adding the axle or a wheel's centre, or the baseline, all below MaxQuickCoordinate =
+//   2^18, and the road's own sums round by half an ulp of that each: CoordinateRounding, four
+//   of them (6e-11).
+// In all, a quick value lies within QuickError (1.1e-7) of the extended one, whose own
+// roundings are 2^11 times finer: TieMargin is more than eight times that. Wheel corners, which
+// take the roll angle as given and reduce nothing, carry only a share of these terms.
 
+#include "Check.h"
+#include "GeometryBounds.h"
 #include "SceneGeometry.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <optional>
 
 namespace scene::detail {
@@ -58,6 +74,70 @@ constexpr To BitCast(const From& from)
 // Beyond this the step-by-step rounding of the reduction drifts too far from one multiplication.
 inline constexpr int MaxQuickPosition = 131072;
 
+// Axle columns, wheel centres and baselines, and the pixel coordinates made from them, lie
+// below this in magnitude.
+inline constexpr double MaxQuickCoordinate = 2.0 * MaxQuickPosition;
+
+// ArcWalk's period is split after this many significant bits (ArcWalk).
+inline constexpr int PeriodHighBits = 26;
+
+// The terms of the margin's bound above.
+namespace margin {
+
+inline constexpr double Eps = DBL_EPSILON / 2;
+
+// Half an ulp of a double below `limit` in magnitude, the most one rounding moves it.
+constexpr double HalfUlpBelow(double limit)
+{
+    double octave = 1.0; // the octave [2^e, 2^(e+1)) that holds the largest such double
+    while (octave * 2 < limit)
+        octave *= 2;
+    while (octave >= limit)
+        octave /= 2;
+    return octave * Eps;
+}
+
+// |round(x / 2h)| for |x| <= MaxQuickPosition (11271).
+inline constexpr double MaxPeriodCount = MaxQuickPosition / MinPeriod + 0.5;
+
+inline constexpr double ReductionDrift = [] {
+    double drift = 0.0;
+    for (double octave = 1.0; octave < MaxQuickPosition; octave *= 2)
+        drift += (octave * octave / MinPeriod + octave) * Eps;
+    return drift;
+}();
+
+// The period's low part is below 2h 2^(1 - PeriodHighBits); the reduced position below h.
+inline constexpr double ArcWalkRounding = (MaxPeriodCount * MaxPeriod * 2 / (1 << PeriodHighBits) + MaxPeriod / 2) * Eps;
+
+// How near an arc end x lies where the count from the rounded quotient may be another.
+inline constexpr double CountCloseness = 2 * Eps * MaxPeriodCount * MaxPeriod;
+
+inline constexpr double PowerError = ((MaxPeriod + 2) * 3 + 3 * MaxArcArgument) * Eps;
+inline constexpr double TrigError = 2 * PowerError + 3 * Eps;
+inline constexpr double CoshError = (PowerError + Eps) * MaxCosh;
+inline constexpr double CornerTrigError = 2 * TrigError + 5 * Eps;
+
+// |theta| = |phi - count gamma + psi|, each |phi| and |psi| below pi / 2 (6952).
+inline constexpr double MaxCornerAngle = LargestOverCornerCounts([](int n) {
+    const double count = MaxQuickPosition / (2 * HalfArcWidthOf(n, fields::SizeValue.Min)) + 0.5;
+    return count * 2 * std::numbers::pi / n + std::numbers::pi;
+});
+inline constexpr double TurnError = MaxPeriodCount * HalfUlpBelow(2 * std::numbers::pi / fields::CornerCount.Min);
+inline constexpr double ThetaRounding = HalfUlpBelow(MaxCornerAngle);
+
+inline constexpr double CoordinateRounding = 4 * HalfUlpBelow(MaxQuickCoordinate);
+
+inline constexpr double QuickError = MaxSecant * (ReductionDrift + ArcWalkRounding)
+    + MaxRadius * (std::max(CoshError, CornerTrigError) + TurnError + ThetaRounding) + CoordinateRounding;
+
+// k high is exact.
+static_assert(MaxPeriodCount < double(std::uint64_t{1} << (DBL_MANT_DIG - PeriodHighBits)));
+static_assert(CountCloseness < TieMargin);
+static_assert(8 * QuickError <= TieMargin);
+
+} // namespace margin
+
 // The shift trick below rounds only if double arithmetic is not carried out wider.
 static_assert(FLT_EVAL_METHOD == 0);
 
@@ -65,6 +145,7 @@ static_assert(FLT_EVAL_METHOD == 0);
 // the units, removing it again is exact. No library call, unlike nearbyint on plain x86-64.
 inline double RoundToInteger(double value)
 {
+    KANTROLLBAHN_CHECK(!(std::abs(value) >= 0x1p51)); // NaN passes through
     constexpr double shift = 0x1.8p52;
     return (value + shift) - shift;
 }
@@ -118,14 +199,13 @@ struct ArcBlock {
 // Consecutive integer positions, a block at a time, each with its reduced position and period
 // count, and e^u and e^-u for u = reduced position x scale.
 //
-// The reduction: the period 2h is split into a high part of 26 significant bits, whose product
-// with a count below 2^14 is exact, and the rest; x - k high is then exact as well (Cody and
-// Waite), so the only roundings are those of k low and of the last subtraction. The count k is
-// the nearest integer to position / period, found by multiplying with the period's
-// reciprocal. Below 2^14, that product lies within 2^-38 of the exact quotient, and so does the
-// quotient divided in double: the two round to different counts only that near to a half,
-// where either count leaves x within 2^-38 x 2h < 1e-9 of an arc end (2h < 240), which is
-// refused.
+// The reduction: the period 2h is split into a high part of PeriodHighBits significant bits,
+// whose product with a count up to MaxPeriodCount is exact, and the rest; x - k high is then
+// exact as well (Cody and Waite), so the only roundings are those of k low and of the last
+// subtraction (ArcWalkRounding). The count k is the nearest integer to position / period, found
+// by multiplying with the period's reciprocal. That product lies within 2 eps MaxPeriodCount of
+// the exact quotient, so its count may be another than the exact one only within CountCloseness
+// of an arc end, and the step-by-step count only within ReductionDrift of one: both are refused.
 //
 // The powers: where the position before was quick and in the same arc, they are the values
 // there times one column's factor, e^scale or e^-scale, two multiplications instead of an exp.
@@ -134,7 +214,7 @@ class ArcWalk {
 public:
     ArcWalk(const SceneGeometry& g, double scale)
         : m_halfArcWidth(g.HalfArcWidth)
-        , m_periodHigh(BitCast<double>(BitCast<std::uint64_t>(2.0 * g.HalfArcWidth) & ~((std::uint64_t{1} << 27) - 1)))
+        , m_periodHigh(LeadingBits(2.0 * g.HalfArcWidth, PeriodHighBits))
         , m_periodLow(2.0 * g.HalfArcWidth - m_periodHigh)
         , m_periodInverse(1.0 / (2.0 * g.HalfArcWidth))
         , m_scale(scale)
@@ -147,6 +227,7 @@ public:
     // where the one before ended steps on from it.
     void Next(std::int32_t first, int size, ArcBlock& block)
     {
+        KANTROLLBAHN_CHECK(size >= 0 && size <= ArcBlock::Capacity);
         block.First = first;
         block.Size = size;
         for (int i = 0; i < size; ++i) {
@@ -191,6 +272,14 @@ public:
 
 private:
     static constexpr std::int64_t NoPosition = INT64_MIN;
+
+    // v > 0 with all but its `bits` leading significant bits cleared.
+    static double LeadingBits(double v, int bits)
+    {
+        const std::uint64_t dropped = (std::uint64_t{1} << (DBL_MANT_DIG - bits)) - 1;
+        return BitCast<double>(BitCast<std::uint64_t>(v) & ~dropped);
+    }
+
     static constexpr double NotQuick = std::numeric_limits<double>::quiet_NaN();
 
     double m_halfArcWidth;

@@ -1,5 +1,6 @@
 #include "SceneGeometry.h"
 
+#include "Check.h"
 #include "Hyperbolic.h"
 #include "QuickEvaluation.h"
 
@@ -36,6 +37,10 @@ double PhaseOffset(int cornerCount)
 
 SceneGeometry ComputeSceneGeometry(int cornerCount, int sizeValue)
 {
+    // The fields' readers clamp; the wheel's corner array and the precision argument of
+    // QuickEvaluation.h hold only within the ranges.
+    KANTROLLBAHN_CHECK(fields::CornerCount.Contains(cornerCount) && fields::SizeValue.Contains(sizeValue));
+    KANTROLLBAHN_CHECK(detail::ExtendedPrecisionInForce());
     SceneGeometry g;
     g.CornerCount = cornerCount;
     g.SizeValue = sizeValue;
@@ -53,7 +58,7 @@ SceneGeometry ComputeSceneGeometry(int cornerCount, int sizeValue)
     const Extended c = g.CosHalfAngle;
     g.HalfArcWidth = static_cast<double>(ArcCosh((R - r) / (R * c) + 1.0L) * (R * c));
     g.Wheelbase = static_cast<double>(4.0L * Extended(g.HalfArcWidth));
-    g.WheelRadius = cornerCount == 3 ? static_cast<double>(R - 1.0L) : g.Circumradius;
+    g.WheelRadius = static_cast<double>(WheelRadiusFor(cornerCount, R));
     return g;
 }
 
@@ -80,6 +85,7 @@ double RoadHeight(const SceneGeometry& g, int column)
 
 void RoadPoints(const SceneGeometry& g, int firstColumn, int baseline, std::span<PixelPoint> out)
 {
+    KANTROLLBAHN_CHECK(std::abs(baseline) <= detail::MaxQuickPosition);
     detail::ArcWalk walk(g, 1.0 / (g.Circumradius * g.CosHalfAngle));
     detail::ArcBlock block;
     std::array<double, detail::ArcBlock::Capacity> row;
@@ -127,9 +133,11 @@ double RollAngle(const SceneGeometry& g, double reducedPosition)
 WheelPolygon WheelCorners(const SceneGeometry& g, double rollAngle, double centreX, int baseline)
 {
     // In double, by the angle sum of the roll angle and each corner's turn, while the centre is
-    // near enough for the double sum to keep the margin; exactly near a tie.
+    // near enough for the double sum to keep the margin; exactly near a tie. The comparison
+    // is negated so that a NaN centre, which compares false, takes the exact path too.
     if (!(std::abs(centreX) <= detail::MaxQuickPosition))
         return WheelCornersExtended(g, rollAngle, centreX, baseline);
+    KANTROLLBAHN_CHECK(std::abs(baseline) <= detail::MaxQuickPosition);
     const detail::CosSin roll{std::cos(rollAngle), std::sin(rollAngle)};
     WheelPolygon wheel;
     wheel.Count = g.CornerCount;
@@ -144,6 +152,18 @@ WheelPolygon WheelCorners(const SceneGeometry& g, double rollAngle, double centr
     return wheel;
 }
 
+namespace {
+
+// The row of a wheel corner whose vertex angle has this sine. The - 1.0 lifts the drawn wheel
+// one pixel above its axle row.
+std::int32_t WheelCornerRow(const SceneGeometry& g, Extended sine, int baseline)
+{
+    const Extended Rw = g.WheelRadius;
+    return Nearest(sine * Rw + (baseline - Rw) - 1.0L);
+}
+
+} // namespace
+
 WheelPolygon WheelCornersExtended(const SceneGeometry& g, double rollAngle, double centreX, int baseline)
 {
     const Extended Rw = g.WheelRadius;
@@ -153,10 +173,17 @@ WheelPolygon WheelCornersExtended(const SceneGeometry& g, double rollAngle, doub
         const double theta = static_cast<double>(rollAngle - k * Extended(g.CentralAngle) + g.Phase);
         wheel.Corners[k] = {
             Nearest(std::cos(Extended(theta)) * Rw + centreX),
-            Nearest(std::sin(Extended(theta)) * Rw + (baseline - Rw) - 1.0L),
+            WheelCornerRow(g, std::sin(Extended(theta)), baseline),
         };
     }
     return wheel;
+}
+
+// Every step of the row's formula and its rounding keep the order of the sine, so the rows of
+// sines -1 and 1 bound all others.
+RowRange WheelRows(const SceneGeometry& g, int baseline)
+{
+    return {WheelCornerRow(g, -1.0L, baseline), WheelCornerRow(g, 1.0L, baseline) + 1};
 }
 
 namespace detail {
@@ -176,6 +203,7 @@ const CosSin& CornerTurn(const SceneGeometry& g, int m)
         return turns;
     }();
     const int n = g.CornerCount;
+    KANTROLLBAHN_CHECK(fields::CornerCount.Contains(n));
     const int k = m % n; // C++ keeps the sign of m
     return table[n][k < 0 ? k + n : k];
 }

@@ -4,9 +4,18 @@
 #include "PixelPoint.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <span>
 
 namespace scene {
+
+// Real value to pixel: nearest integer, halves to even. Takes the extended value of the
+// expression, because rounding it to double first would round twice and move ties.
+inline std::int32_t Nearest(long double value)
+{
+    return static_cast<std::int32_t>(std::llrint(value));
+}
 
 // Everything derived from corner count n and size value s, in the order it is computed.
 // Intermediates are evaluated in long double; each field is stored as a double.
@@ -23,6 +32,13 @@ struct SceneGeometry {
     double Wheelbase = 0;    // 4h
     double WheelRadius = 0;  // R - 1 for n = 3, otherwise R
 };
+
+// R_w, the radius of the drawn wheels: one pixel less than R for three corners.
+template <typename Real>
+constexpr Real WheelRadiusFor(int cornerCount, Real circumradius)
+{
+    return cornerCount == 3 ? circumradius - 1 : circumradius;
+}
 
 double PhaseOffset(int cornerCount);
 SceneGeometry ComputeSceneGeometry(int cornerCount, int sizeValue);
@@ -52,5 +68,14 @@ WheelPolygon WheelCorners(const SceneGeometry& geometry, double rollAngle, doubl
 // The same corners evaluated in extended precision throughout; WheelCorners gives the same
 // pixels, faster.
 WheelPolygon WheelCornersExtended(const SceneGeometry& geometry, double rollAngle, double centreX, int baseline);
+
+// Rows First..End-1.
+struct RowRange {
+    int First = 0;
+    int End = 0;
+};
+
+// The rows a wheel's corners can take at any roll angle and centre.
+RowRange WheelRows(const SceneGeometry& geometry, int baseline);
 
 } // namespace scene

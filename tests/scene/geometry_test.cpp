@@ -2,11 +2,15 @@
 // axle dots), against hand-checked figures.
 
 #include "CartPose.h"
+#include "CornerPath.h"
 #include "PixelPrinting.h"
 #include "SceneGeometry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -174,6 +178,52 @@ TEST_P(PerCornerCount, RollAngleAtTheArcEnds)
             EXPECT_GT(right, piOverN + 0.003) << "s=" << s;
         } else {
             EXPECT_NEAR(right, piOverN, 1e-13) << "s=" << s;
+        }
+    }
+}
+
+// What a kept frame restores under the cart and the path: every pose of the cart, at the axle
+// columns of a whole arc (the roll angle repeats with each), and the path's points from -100
+// to 1100 (it repeats after n arcs, 1116 columns at most) lie in the rows given, and those rows
+// are no more than one wider on either side than what the sweep reaches. Both parities of the
+// baseline, since a tie rounds to the even row.
+TEST_P(PerCornerCount, CartAndPathStayInTheirRows)
+{
+    struct Reached {
+        int First = INT_MAX;
+        int End = INT_MIN;
+        void Add(int first, int end)
+        {
+            First = std::min(First, first);
+            End = std::max(End, end);
+        }
+    };
+    const auto expectWithin = [](const Reached& reached, const RowRange& rows, const std::string& what) {
+        EXPECT_LE(rows.First, reached.First) << what;
+        EXPECT_GE(rows.End, reached.End) << what;
+        EXPECT_LE(reached.First - rows.First, 1) << what;
+        EXPECT_LE(rows.End - reached.End, 1) << what;
+    };
+    for (int s = fields::SizeValue.Min; s <= fields::SizeValue.Max; ++s) {
+        const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
+        for (const int baseline : {Baseline, Baseline + 1}) {
+            const std::string what = "s=" + std::to_string(s) + " baseline=" + std::to_string(baseline);
+            Reached cart;
+            const int arcEnd = static_cast<int>(std::ceil(g.HalfArcWidth)) + 1;
+            for (int x = -arcEnd; x <= arcEnd; ++x) {
+                const CartPose pose = ComputeCartPose(g, x, baseline);
+                for (const PixelRect& box : {pose.Body, pose.LeftDot, pose.RightDot})
+                    cart.Add(box.Y1, box.Y2);
+                for (const WheelPolygon& wheel : {pose.LeftWheel, pose.RightWheel})
+                    for (const PixelPoint& corner : wheel.Points())
+                        cart.Add(corner.Y, corner.Y + 1);
+            }
+            expectWithin(cart, CartRows(g, baseline), "cart " + what);
+
+            Reached path;
+            for (const PixelPoint& point : CornerPathPoints(g, 1100, baseline))
+                path.Add(point.Y, point.Y + 1);
+            expectWithin(path, CornerPathRows(g, baseline), "path " + what);
         }
     }
 }

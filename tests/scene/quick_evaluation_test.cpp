@@ -5,6 +5,7 @@
 // highest.
 
 #include "CornerPath.h"
+#include "GeometryBounds.h"
 #include "PixelPrinting.h"
 #include "QuickEvaluation.h"
 #include "SceneGeometry.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 #include <vector>
 
 namespace scene {
@@ -39,7 +42,8 @@ struct PositionRun {
 // leaves to the exact one. Each run gets the next baseline in turn.
 std::vector<PositionRun> Runs(const SceneGeometry& g, int first)
 {
-    constexpr int RunLength = 250; // 2h < 240
+    constexpr int RunLength = 250;
+    static_assert(RunLength > detail::MaxPeriod + 1);
     std::vector<PositionRun> runs;
     const auto add = [&runs, &g](int from, int to) {
         const std::size_t turn = runs.size() + static_cast<std::size_t>(g.SizeValue);
@@ -115,6 +119,48 @@ TEST_P(QuickEvaluation, WheelCornersAreTheExtendedCorners)
             }
         }
     }
+}
+
+// The bounds the margin's argument rests on are the geometry's extremes over every corner count
+// and size value: compiled from closed forms, compared here with what ComputeSceneGeometry
+// gives, to the closed forms' rounding (the argument has far more room than that).
+TEST(QuickEvaluationBounds, AreTheExtremesOfTheGeometry)
+{
+    struct Extremes {
+        double Least = std::numeric_limits<double>::infinity();
+        double Most = -std::numeric_limits<double>::infinity();
+        void Add(double v)
+        {
+            Least = std::min(Least, v);
+            Most = std::max(Most, v);
+        }
+    };
+    Extremes period, radius, secant, arcArgument, periodCount, cornerAngle;
+    for (int n = fields::CornerCount.Min; n <= fields::CornerCount.Max; ++n) {
+        for (int s = fields::SizeValue.Min; s <= fields::SizeValue.Max; ++s) {
+            const SceneGeometry g = ComputeSceneGeometry(n, s);
+            EXPECT_NEAR(g.HalfArcWidth, detail::HalfArcWidthOf(n, s), 1e-12 * g.HalfArcWidth) << "n=" << n << " s=" << s;
+            period.Add(2 * g.HalfArcWidth);
+            for (const double r : {g.Circumradius, g.WheelRadius, g.Inradius, g.CosHalfAngle * g.Circumradius})
+                radius.Add(r);
+            secant.Add(1 / g.CosHalfAngle);
+            arcArgument.Add(g.HalfArcWidth / (g.WheelRadius * g.CosHalfAngle));
+            const double count = MaxQuickPosition / (2 * g.HalfArcWidth) + 0.5;
+            periodCount.Add(count);
+            cornerAngle.Add(count * g.CentralAngle + std::numbers::pi);
+        }
+    }
+    const auto expectBound = [](double extreme, double bound, const char* name) {
+        EXPECT_NEAR(extreme, bound, 1e-12 * bound) << name;
+    };
+    expectBound(period.Least, detail::MinPeriod, "MinPeriod");
+    expectBound(period.Most, detail::MaxPeriod, "MaxPeriod");
+    expectBound(radius.Most, detail::MaxRadius, "MaxRadius");
+    expectBound(secant.Most, detail::MaxSecant, "MaxSecant");
+    expectBound(arcArgument.Most, detail::MaxArcArgument, "MaxArcArgument");
+    expectBound(std::cosh(arcArgument.Most), detail::MaxCosh, "MaxCosh");
+    expectBound(periodCount.Most, detail::margin::MaxPeriodCount, "MaxPeriodCount");
+    expectBound(cornerAngle.Most, detail::margin::MaxCornerAngle, "MaxCornerAngle");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCornerCount, QuickEvaluation, testing::Range(fields::CornerCount.Min, fields::CornerCount.Max + 1));

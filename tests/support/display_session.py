@@ -30,6 +30,8 @@ import time
 STARTUP_SECONDS = 20
 STOP_SECONDS = 5
 PR_SET_CHILD_SUBREAPER = 36
+# A timeout's, a user's or a closed terminal's stop.
+STOP_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 
 
 class StartupError(Exception):
@@ -199,8 +201,8 @@ def main():
         parser.error("no command given")
 
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-    # A timeout's or a user's stop still runs the clean-up below.
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+    # A stop still runs the clean-up below.
+    for sig in STOP_SIGNALS:
         signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
 
     started = []
@@ -227,8 +229,9 @@ def main():
         except SystemExit as stop:
             exit_code = stop.code
         finally:
-            signal.signal(signal.SIGTERM, signal.SIG_IGN)
-            signal.signal(signal.SIGINT, signal.SIG_IGN)
+            # A second stop must not cut the clean-up short.
+            for sig in STOP_SIGNALS:
+                signal.signal(sig, signal.SIG_IGN)
             if not stop_everything(started) and exit_code == 0:
                 exit_code = 1
     return exit_code

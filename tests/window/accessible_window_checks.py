@@ -4,7 +4,10 @@ technology does: it reads the accessible tree, sets field texts, toggles the che
 presses the buttons through the accessibility bus, and after every step compares the drawing
 area on the screen, pixel for pixel, with render-frame; render-animation replays the ticks.
 
-    accessible_window_checks.py --platform xcb|wayland [--scale S] APP RENDER-FRAME RENDER-ANIMATION
+    accessible_window_checks.py --platform xcb|wayland [--scale S] APP RENDER-FRAME RENDER-ANIMATION FORM-TABLE
+
+FORM-TABLE is the form's layout as the build writes it (form-table.json): the sizes and start
+texts the window is built from.
 
 Run inside display_session.py with --bus. On wayland the scale is weston's output scale; on xcb
 it is handed to the program as QT_SCALE_FACTOR. The drawing area is then drawn in device pixels,
@@ -28,8 +31,6 @@ import Xlib.display
 import Xlib.X
 from PIL import Image, ImageChops
 
-DRAWING_AREA = (1006, 497)
-CLIENT_AREA = (1006, 560)
 WAIT_SECONDS = 30
 # Long enough at speed 50, on an idle machine, for the cart to leave the drawing area on the right
 # and come back from the left; the area is as many device pixels wider as the scale says.
@@ -39,6 +40,22 @@ TICK_SECONDS = 0.010
 
 class CheckFailed(Exception):
     pass
+
+
+class FormTable:
+    """The form's layout table, as the window is built from it."""
+
+    def __init__(self, path):
+        with open(path, encoding="utf-8") as file:
+            table = json.load(file)
+        window = table["window"]
+        self.client_area = (window["clientWidth"], window["clientHeight"])
+        controls = {control["name"]: control for control in table["controls"]}
+        paint_box = controls["PaintBox1"]
+        self.drawing_area = (paint_box["width"], paint_box["height"])
+        # Each field by its label's text, with the text it starts with.
+        self.start_texts = [(label["text"], controls[label["buddy"]]["text"])
+                            for label in table["controls"] if label["kind"] == "label"]
 
 
 STARTED = time.monotonic()
@@ -313,9 +330,9 @@ class Scene:
         return f"Wagen mit {self.corners}-eckigen Rädern, Größe {self.size}{curve}"
 
 
-def check_tree(tree, scene):
+def check_tree(tree, scene, table):
     expect_equal("window", ("frame", "Kantrollen"), (tree.window.getRoleName(), tree.window.name))
-    for name, text in (("Größe", "25"), ("Eckenzahl", "4"), ("Geschwindigkeit", "20")):
+    for name, text in table.start_texts:
         expect_equal(f"text of the field {name}", text, text_of(tree.field(name)))
         for direction in ("Erhöhen", "Verringern"):
             tree.spin_button(name, direction)
@@ -326,11 +343,11 @@ def check_tree(tree, scene):
     expect_equal("description of the drawing area", scene.description(), fresh(tree.drawing_area()).description)
 
 
-def check_layout(tree):
+def check_layout(tree, table):
     panel = tree.find("label", "Größe").parent
     panel_left, panel_top, panel_width, panel_height = extents(panel)
     window_extents = extents(tree.window)
-    expect_equal("client area", CLIENT_AREA, window_extents[2:])
+    expect_equal("client area", table.client_area, window_extents[2:])
     for control in panel:
         left, top, width, height = extents(control)
         if not (panel_left <= left and left + width <= panel_left + panel_width
@@ -346,7 +363,7 @@ def check_layout(tree):
     ok("each label ends left of its field")
 
 
-def check_wayland_window(log_path):
+def check_wayland_window(log_path, table):
     """From the protocol log: the title, and the window Qt sets up after weston's first configure."""
     log = open(log_path, errors="replace").read()
     expect_equal("title sent to weston", ['"Kantrollen"'], re.findall(r"xdg_toplevel@\d+\.set_title\((.*)\)", log))
@@ -359,7 +376,7 @@ def check_wayland_window(log_path):
     width, height = int(geometry[1]), int(geometry[2])
     # Weston draws no decorations for its clients: Qt draws the title bar with its close button
     # around the client area, so the window is larger than the client area on every side it decorates.
-    if not (width > CLIENT_AREA[0] and height > CLIENT_AREA[1]):
+    if not (width > table.client_area[0] and height > table.client_area[1]):
         raise CheckFailed(f"window geometry {width}x{height} leaves no room for a title bar around the client area")
     ok(f"window {width}x{height} holds the client area and Qt's title bar with its close button")
 
@@ -444,6 +461,7 @@ def main():
     parser.add_argument("app")
     parser.add_argument("render_frame")
     parser.add_argument("render_animation")
+    parser.add_argument("form_table")
     options = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda number, _frame: sys.exit(128 + number))
 
@@ -459,15 +477,16 @@ def main():
     with open(log_path, "w") as log:
         app = subprocess.Popen([options.app], env=environment, stderr=log, start_new_session=True)
     try:
+        table = FormTable(options.form_table)
         tree = Tree(app.pid)
         scene = Scene()
-        device_size = tuple(math.ceil(side * options.scale) for side in DRAWING_AREA)
+        device_size = tuple(math.ceil(side * options.scale) for side in table.drawing_area)
         frames = Frames(options.render_frame, options.render_animation, device_size, work)
         screen = Screen(options.platform, work)
-        check_tree(tree, scene)
-        check_layout(tree)
+        check_tree(tree, scene, table)
+        check_layout(tree, table)
         if options.platform == "wayland":
-            check_wayland_window(log_path)
+            check_wayland_window(log_path, table)
         screen.locate(frames.picture(scene.corners, scene.size, scene.cart_x, scene.curve))
         run_steps(tree, screen, frames, scene, options.scale)
         return 0

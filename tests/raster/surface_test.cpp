@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -177,6 +179,24 @@ Grid ReferencePolygon(const std::vector<PixelPoint>& points, int w, int h, Brush
     return grid;
 }
 
+// What Rectangle(x1, y1, x2, y2) must leave on a white w x h image.
+Grid ReferenceRectangle(PixelPoint a, PixelPoint b, int w, int h, BrushStyle style)
+{
+    Grid grid(h, std::string(w, '.'));
+    const std::int64_t left = std::min(a.X, b.X), right = std::int64_t{std::max(a.X, b.X)} - 1;
+    const std::int64_t top = std::min(a.Y, b.Y), bottom = std::int64_t{std::max(a.Y, b.Y)} - 1;
+    if (left == right && top == bottom)
+        return grid;
+    for (std::int64_t y = std::max<std::int64_t>(top, 0); y <= std::min<std::int64_t>(bottom, h - 1); ++y)
+        for (std::int64_t x = std::max<std::int64_t>(left, 0); x <= std::min<std::int64_t>(right, w - 1); ++x) {
+            if (x == left || x == right || y == top || y == bottom)
+                grid[y][x] = 'P';
+            else if (style == BrushStyle::Solid || (((x - y) % 8) + 8) % 8 == 0)
+                grid[y][x] = 'F';
+        }
+    return grid;
+}
+
 // The ellipse's outline columns per quadrant row, traced step by step with the midpoint
 // algorithm in doubled coordinates (semi-axes a = width - 1, b = height - 1).
 std::vector<std::pair<std::int64_t, std::int64_t>> TraceQuadrant(std::int64_t a, std::int64_t b)
@@ -308,14 +328,91 @@ TEST(Line, ChainDrawsJointsButNotItsLastPoint)
     }));
 }
 
-TEST(Line, RandomSmallLinesMatchTheRuleAndClip)
+// Lines against the rule as written, by how their end points are made: each row draws Count
+// lines from its own seed on a Width x Height image, case k from Make(random, k).
+struct LineRow {
+    const char* Name;
+    std::uint32_t Seed;
+    int Count;
+    int Width;
+    int Height;
+    std::pair<PixelPoint, PixelPoint> (*Make)(std::mt19937& random, int k);
+};
+
+// Both ends on and around a small image.
+std::pair<PixelPoint, PixelPoint> SmallLine(std::mt19937& random, int)
 {
-    std::mt19937 random(12345);
     std::uniform_int_distribution<int> coordinate(-30, 50);
-    for (int k = 0; k < 3000; ++k) {
-        const PixelPoint from{coordinate(random), coordinate(random)}, to{coordinate(random), coordinate(random)};
-        ASSERT_TRUE(DrawsLikeTheReference(from, to, 21, 17));
+    const PixelPoint from{coordinate(random), coordinate(random)}, to{coordinate(random), coordinate(random)};
+    return {from, to};
+}
+
+const std::pair<PixelPoint, PixelPoint> FarLines[] = {
+    {{-2000000000, -2000000000}, {2000000000, 2000000000}},
+    {{Min32, Min32}, {Max32, Max32}},
+    {{Max32, Max32}, {Min32, Min32}},
+    {{Min32, 5}, {Max32, 5}},
+    {{Max32, 7}, {Min32, 8}},
+    {{7, Min32}, {9, Max32}},
+    {{Min32, Max32}, {Max32, Min32}},
+    {{Min32, 0}, {Max32, 40}},
+    {{Min32, Min32}, {Max32, Min32}}, // wholly above
+    {{-5, -3}, {Max32, 1000000000}},
+    {{30, 20}, {Min32, 7}},
+};
+
+std::pair<PixelPoint, PixelPoint> FarLine(std::mt19937&, int k)
+{
+    return FarLines[k];
+}
+
+// Through a point of the image to a point anywhere in the 32-bit plane; every third line runs
+// through the image point with both ends far away, every other one the other way round.
+std::pair<PixelPoint, PixelPoint> LineToAnywhere(std::mt19937& random, int k)
+{
+    std::uniform_int_distribution<std::int32_t> any(Min32, Max32);
+    std::uniform_int_distribution<int> inside(-3, 66);
+    const PixelPoint near{inside(random), inside(random)}, far{any(random), any(random)};
+    const auto clamp32 = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, Min32, Max32)); };
+    PixelPoint from = k % 3 ? near : PixelPoint{clamp32(2 * std::int64_t{near.X} - far.X), clamp32(2 * std::int64_t{near.Y} - far.Y)};
+    PixelPoint to = far;
+    if (k % 2)
+        std::swap(from, to);
+    return {from, to};
+}
+
+void PrintTo(const LineRow& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
+class LineRows : public testing::TestWithParam<LineRow> {};
+
+TEST_P(LineRows, MatchTheRuleAndClip)
+{
+    const LineRow& row = GetParam();
+    std::mt19937 random(row.Seed);
+    for (int k = 0; k < row.Count; ++k) {
+        const auto [from, to] = row.Make(random, k);
+        ASSERT_TRUE(DrawsLikeTheReference(from, to, row.Width, row.Height)) << "case " << k;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, LineRows, testing::Values(
+    LineRow{"SmallAroundTheImage", 12345, 3000, 21, 17, SmallLine},
+    LineRow{"FarOutsideUpToThe32BitLimits", 0, static_cast<int>(std::size(FarLines)), 64, 48, FarLine},
+    LineRow{"ThroughTheImageToAnywhereIn32Bits", 777, 2000, 64, 48, LineToAnywhere}),
+    [](const testing::TestParamInfo<LineRow>& info) { return std::string(info.param.Name); });
+
+TEST(Line, PlaneWideDiagonalCoversEveryRowOnce)
+{
+    EXPECT_EQ(PixelsOf(Render(64, 48, [](Surface& s) {
+                  s.MoveTo(-2000000000, -2000000000);
+                  s.LineTo(2000000000, 2000000000);
+              }),
+                       PenPixel)
+                  .size(),
+              48u);
 }
 
 // Lines of one or two pixels, which most road and corner path segments are, from every start
@@ -345,49 +442,6 @@ TEST(Line, FarEndsDrawTheSameAsNearEnds)
         EXPECT_EQ(draw(along(-far), along(far)), nearForward) << u.X << "," << u.Y;
         EXPECT_EQ(draw(along(far), along(-far)), draw(along(100), along(-100))) << u.X << "," << u.Y;
         EXPECT_FALSE(nearForward.empty());
-    }
-}
-
-TEST(Line, FarOutsideUpToThe32BitLimits)
-{
-    const std::vector<std::pair<PixelPoint, PixelPoint>> fixed = {
-        {{-2000000000, -2000000000}, {2000000000, 2000000000}},
-        {{Min32, Min32}, {Max32, Max32}},
-        {{Max32, Max32}, {Min32, Min32}},
-        {{Min32, 5}, {Max32, 5}},
-        {{Max32, 7}, {Min32, 8}},
-        {{7, Min32}, {9, Max32}},
-        {{Min32, Max32}, {Max32, Min32}},
-        {{Min32, 0}, {Max32, 40}},
-        {{Min32, Min32}, {Max32, Min32}}, // wholly above
-        {{-5, -3}, {Max32, 1000000000}},
-        {{30, 20}, {Min32, 7}},
-    };
-    for (const auto& line : fixed) {
-        const PixelPoint from = line.first, to = line.second;
-        EXPECT_TRUE(DrawsLikeTheReference(from, to, 64, 48));
-    }
-    EXPECT_EQ(PixelsOf(Render(64, 48, [](Surface& s) {
-                  s.MoveTo(-2000000000, -2000000000);
-                  s.LineTo(2000000000, 2000000000);
-              }),
-                       PenPixel)
-                  .size(),
-              48u);
-
-    // Lines through a point of the image to points anywhere in the 32-bit plane.
-    std::mt19937 random(777);
-    std::uniform_int_distribution<std::int32_t> any(Min32, Max32);
-    std::uniform_int_distribution<int> inside(-3, 66);
-    for (int k = 0; k < 2000; ++k) {
-        const PixelPoint near{inside(random), inside(random)}, far{any(random), any(random)};
-        const auto clamp32 = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, Min32, Max32)); };
-        // Every third line runs through the image point with both ends far away.
-        PixelPoint from = k % 3 ? near : PixelPoint{clamp32(2 * std::int64_t{near.X} - far.X), clamp32(2 * std::int64_t{near.Y} - far.Y)};
-        PixelPoint to = far;
-        if (k % 2)
-            std::swap(from, to);
-        ASSERT_TRUE(DrawsLikeTheReference(from, to, 64, 48));
     }
 }
 
@@ -483,68 +537,95 @@ TEST(Polygon, SelfIntersectingUsesTheAlternateRule)
     EXPECT_EQ(image.Pixel(10, 5), BrushPixel);
 }
 
-TEST(Polygon, RandomPolygonsMatchTheRulesAndClip)
+// Polygons against the rules as written, by how their points are made: each row draws Count
+// polygons from its own seed on a Width x Height image, case k from Make(random, k), with a
+// solid brush for even k and the hatch for odd ones.
+struct PolygonRow {
+    const char* Name;
+    std::uint32_t Seed;
+    int Count;
+    int Width;
+    int Height;
+    std::vector<PixelPoint> (*Make)(std::mt19937& random, int k);
+};
+
+// One to nine points on and around a small image.
+std::vector<PixelPoint> SmallPolygon(std::mt19937& random, int)
 {
-    std::mt19937 random(4242);
     std::uniform_int_distribution<int> coordinate(-15, 45);
     std::uniform_int_distribution<int> count(1, 9);
-    for (int k = 0; k < 600; ++k) {
-        std::vector<PixelPoint> points(count(random));
-        for (auto& p : points)
-            p = {coordinate(random), coordinate(random)};
-        const BrushStyle style = k % 2 ? BrushStyle::ForwardDiagonal : BrushStyle::Solid;
-        const Image image = Render(31, 27, [&](Surface& s) { s.Polygon(points); }, style);
-        ASSERT_EQ(ToGrid(image), ReferencePolygon(points, 31, 27, style)) << "case " << k;
-    }
+    std::vector<PixelPoint> points(count(random));
+    for (auto& p : points)
+        p = {coordinate(random), coordinate(random)};
+    return points;
 }
 
 // A road: one point per column, each row at most one from the last, closed below the image,
 // so that most edges cross one row, many of them entering on the same row.
-TEST(Polygon, RoadLikeStaircasesMatchTheRules)
+std::vector<PixelPoint> RoadLikeStaircase(std::mt19937& random, int)
 {
-    std::mt19937 random(2718);
     std::uniform_int_distribution<int> step(-1, 1);
-    for (int k = 0; k < 60; ++k) {
-        std::vector<PixelPoint> points;
-        int y = 12;
-        for (int x = -1; x <= 31; ++x) {
-            points.push_back({x, y});
-            y = std::clamp(y + step(random), -2, 28);
-        }
-        points.push_back({32, 27});
-        points.push_back({-1, 27});
+    std::vector<PixelPoint> points;
+    int y = 12;
+    for (int x = -1; x <= 31; ++x) {
+        points.push_back({x, y});
+        y = std::clamp(y + step(random), -2, 28);
+    }
+    points.push_back({32, 27});
+    points.push_back({-1, 27});
+    return points;
+}
+
+const std::vector<PixelPoint> FarPolygons[] = {
+    {{Min32, Min32}, {Max32, Min32}, {Max32, Max32}, {Min32, Max32}},
+    {{Min32, Min32}, {Max32, Max32}, {Min32, Max32}},
+    {{-2000000000, 5}, {2000000000, 9}, {3, 2000000000}},
+    {{Max32, 3}, {Min32, 20}, {Max32, 40}, {20, Min32}},
+    {{Min32, Min32}, {Max32, Min32}, {0, -1}}, // wholly above
+    {{Min32, 10}, {Max32, 11}},
+};
+
+std::vector<PixelPoint> FarPolygon(std::mt19937&, int k)
+{
+    return FarPolygons[k];
+}
+
+// Two to seven points, every third one near the image and the others anywhere in 32 bits.
+std::vector<PixelPoint> PolygonAnywhere(std::mt19937& random, int k)
+{
+    std::uniform_int_distribution<std::int32_t> any(Min32, Max32);
+    std::uniform_int_distribution<int> inside(-2, 50), count(2, 7);
+    std::vector<PixelPoint> points(count(random));
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i] = (i + k) % 3 == 0 ? PixelPoint{inside(random), inside(random)} : PixelPoint{any(random), any(random)};
+    return points;
+}
+
+void PrintTo(const PolygonRow& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
+class PolygonRows : public testing::TestWithParam<PolygonRow> {};
+
+TEST_P(PolygonRows, MatchTheRulesAndClip)
+{
+    const PolygonRow& row = GetParam();
+    std::mt19937 random(row.Seed);
+    for (int k = 0; k < row.Count; ++k) {
+        const std::vector<PixelPoint> points = row.Make(random, k);
         const BrushStyle style = k % 2 ? BrushStyle::ForwardDiagonal : BrushStyle::Solid;
-        const Image image = Render(31, 27, [&](Surface& s) { s.Polygon(points); }, style);
-        ASSERT_EQ(ToGrid(image), ReferencePolygon(points, 31, 27, style)) << "case " << k;
+        const Image image = Render(row.Width, row.Height, [&](Surface& s) { s.Polygon(points); }, style);
+        ASSERT_EQ(ToGrid(image), ReferencePolygon(points, row.Width, row.Height, style)) << "case " << k;
     }
 }
 
-TEST(Polygon, FarOutsideUpToThe32BitLimits)
-{
-    const std::vector<std::vector<PixelPoint>> fixed = {
-        {{Min32, Min32}, {Max32, Min32}, {Max32, Max32}, {Min32, Max32}},
-        {{Min32, Min32}, {Max32, Max32}, {Min32, Max32}},
-        {{-2000000000, 5}, {2000000000, 9}, {3, 2000000000}},
-        {{Max32, 3}, {Min32, 20}, {Max32, 40}, {20, Min32}},
-        {{Min32, Min32}, {Max32, Min32}, {0, -1}}, // wholly above
-        {{Min32, 10}, {Max32, 11}},
-    };
-    std::mt19937 random(99);
-    std::uniform_int_distribution<std::int32_t> any(Min32, Max32);
-    std::uniform_int_distribution<int> inside(-2, 50), count(2, 7);
-    std::vector<std::vector<PixelPoint>> cases = fixed;
-    for (int k = 0; k < 400; ++k) {
-        std::vector<PixelPoint> points(count(random));
-        for (std::size_t i = 0; i < points.size(); ++i)
-            points[i] = (i + k) % 3 == 0 ? PixelPoint{inside(random), inside(random)} : PixelPoint{any(random), any(random)};
-        cases.push_back(points);
-    }
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        const BrushStyle style = k % 2 ? BrushStyle::ForwardDiagonal : BrushStyle::Solid;
-        const Image image = Render(48, 40, [&](Surface& s) { s.Polygon(cases[k]); }, style);
-        ASSERT_EQ(ToGrid(image), ReferencePolygon(cases[k], 48, 40, style)) << "case " << k;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Polygon, PolygonRows, testing::Values(
+    PolygonRow{"SmallAroundTheImage", 4242, 600, 31, 27, SmallPolygon},
+    PolygonRow{"RoadLikeStaircases", 2718, 60, 31, 27, RoadLikeStaircase},
+    PolygonRow{"FarOutsideUpToThe32BitLimits", 0, static_cast<int>(std::size(FarPolygons)), 48, 40, FarPolygon},
+    PolygonRow{"AnywhereIn32Bits", 99, 400, 48, 40, PolygonAnywhere}),
+    [](const testing::TestParamInfo<PolygonRow>& info) { return std::string(info.param.Name); });
 
 // A strip between two parallel lines through the image, its ends far outside: with ends a
 // few hundred pixels away or near the 32-bit limits, the visible pixels are the same (the
@@ -804,28 +885,9 @@ TEST(Brush, HatchFillsEllipsesToo)
 // ---- Cost ----------------------------------------------------------------------------------
 
 // Shapes that reach the 32-bit limits cost only what lies inside the image: thousands of
-// them finish at once (walking them would take hours).
-// What Rectangle(x1, y1, x2, y2) must leave on a white w x h image.
-Grid ReferenceRectangle(PixelPoint a, PixelPoint b, int w, int h, BrushStyle style)
-{
-    Grid grid(h, std::string(w, '.'));
-    const std::int64_t left = std::min(a.X, b.X), right = std::int64_t{std::max(a.X, b.X)} - 1;
-    const std::int64_t top = std::min(a.Y, b.Y), bottom = std::int64_t{std::max(a.Y, b.Y)} - 1;
-    if (left == right && top == bottom)
-        return grid;
-    for (std::int64_t y = std::max<std::int64_t>(top, 0); y <= std::min<std::int64_t>(bottom, h - 1); ++y)
-        for (std::int64_t x = std::max<std::int64_t>(left, 0); x <= std::min<std::int64_t>(right, w - 1); ++x) {
-            if (x == left || x == right || y == top || y == bottom)
-                grid[y][x] = 'P';
-            else if (style == BrushStyle::Solid || (((x - y) % 8) + 8) % 8 == 0)
-                grid[y][x] = 'F';
-        }
-    return grid;
-}
-
-// Shapes with coordinates anywhere in 32 bits cost only their visible part and draw there
-// exactly what their rules give: lines and outlines by the line rule evaluated column by column
-// in 128 bits. Lines run through a pixel of the image, so most of them show.
+// them finish at once (walking them would take hours). They draw there exactly what their rules
+// give: lines and outlines by the line rule evaluated column by column in 128 bits. Lines run
+// through a pixel of the image, so most of them show.
 TEST(Clipping, HugeShapesDrawTheirVisiblePartByTheRules)
 {
     constexpr int Size = 64;

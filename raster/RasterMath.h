@@ -3,6 +3,8 @@
 // Exact integer helpers of the raster surface. Coordinates are 32-bit, so differences need
 // 33 bits and products of two differences up to 66 bits: the helpers work in 128 bits.
 
+#include "Check.h"
+
 #include <cstdint>
 
 namespace scene::raster {
@@ -25,12 +27,14 @@ constexpr Int128 TruncDiv(Int128 a, Int128 b)
 // Division rounding toward minus / plus infinity (b != 0, either sign).
 constexpr Int128 FloorDiv(Int128 a, Int128 b)
 {
+    KANTROLLBAHN_CHECK(b != 0);
     const Int128 q = TruncDiv(a, b);
     return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
 constexpr Int128 CeilDiv(Int128 a, Int128 b)
 {
+    KANTROLLBAHN_CHECK(b != 0);
     const Int128 q = TruncDiv(a, b);
     return (q * b != a && ((a < 0) == (b < 0))) ? q + 1 : q;
 }
@@ -63,6 +67,7 @@ constexpr std::uint64_t ISqrt(std::uint64_t v)
 // The largest u >= 0 with d * u * u <= m, for d > 0 and m / d < 2^64.
 constexpr std::uint64_t FloorRoot(UInt128 m, UInt128 d)
 {
+    KANTROLLBAHN_CHECK(d > 0 && (m / d) >> 64 == 0);
     return ISqrt(static_cast<std::uint64_t>(m / d));
 }
 
@@ -85,6 +90,7 @@ struct CeilOfLinear {
     // +-2^62 mean "no bound" (callers intersect with their own index range).
     constexpr IndexRange Within(Int128 lo, Int128 hi) const
     {
+        KANTROLLBAHN_CHECK(Den > 0);
         constexpr Int128 all = Int128{1} << 62;
         const auto clamp = [](Int128 v) { return static_cast<std::int64_t>(v < -all ? -all : v > all ? all : v); };
         if (Step == 0)
@@ -99,7 +105,8 @@ struct CeilOfLinear {
 };
 
 // Evaluates a CeilOfLinear at i, i + 1, i + 2, ... without dividing, keeping
-// Base + Step i = Den * value - rest with 0 <= rest < Den. Den and Step must fit 62 bits.
+// Base + Step i = Den * value - rest with 0 <= rest < Den. Den and Step fit 62 bits, so that
+// the rest and its steps fit 64.
 class CeilStepper {
 public:
     CeilStepper() = default;
@@ -110,6 +117,7 @@ public:
         , m_stepValue(static_cast<std::int64_t>(FloorDiv(f.Step, f.Den)))
         , m_stepRest(static_cast<std::int64_t>(f.Step - f.Den * m_stepValue))
     {
+        KANTROLLBAHN_CHECK(f.Den > 0 && Fits62(f.Den) && Fits62(f.Step));
     }
 
     // A function that is `value` everywhere: what a stepper that never steps needs.
@@ -145,6 +153,7 @@ private:
 // exact half toward minus infinity: ceil(d i / n - 1/2) = ceil((2 d i - n) / 2n).
 constexpr CeilOfLinear LineMinorOffset(std::int64_t d, std::int64_t n)
 {
+    KANTROLLBAHN_CHECK(n > 0 && d <= n && -d <= n);
     return {-Int128{n}, 2 * Int128{d}, 2 * Int128{n}};
 }
 

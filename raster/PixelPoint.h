@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 namespace scene {
@@ -20,12 +19,5 @@ struct PixelRect {
     std::int32_t Y2 = 0;
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
-
-// Real value to pixel: nearest integer, halves to even. Takes the extended value of the
-// expression, because rounding it to double first would round twice and move ties.
-inline std::int32_t Nearest(long double value)
-{
-    return static_cast<std::int32_t>(std::llrint(value));
-}
 
 } // namespace scene

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "Colors.h"
+#include "PixelFormat.h"
 #include "PixelPoint.h"
 
 #include <cstdint>
 #include <span>
 
 namespace scene {
-
-// Colours are given as 0xBBGGRR and stored as 0xFFRRGGBB, the layout Qt shows as it is.
-constexpr std::uint32_t PixelFromColor(std::uint32_t bgr)
-{
-    return 0xFF000000u | ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
-}
 
 enum class BrushStyle { Solid, ForwardDiagonal };
 
@@ -50,17 +44,17 @@ public:
     void Polyline(std::span<const PixelPoint> points);
 
 private:
-    // Every pixel the primitives write goes through these; spans are inclusive and clipped
-    // here, PenPixel takes a pixel already known to be inside the clip.
-    void PenPixel(std::int64_t x, std::int64_t y);
-    void PenPixelIfInside(std::int64_t x, std::int64_t y);
-    void PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
-    void BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
-    std::uint32_t* Row(std::int64_t y) const;
+    // Every pixel the primitives write goes through these (SurfacePixels.h); spans are
+    // inclusive and clipped here, PenPixel takes a pixel already known to be inside the clip.
+    inline void PenPixel(std::int64_t x, std::int64_t y);
+    inline void PenPixelIfInside(std::int64_t x, std::int64_t y);
+    inline void PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
+    inline void BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
+    inline std::uint32_t* Row(std::int64_t y) const;
 
-    void DrawLine(PixelPoint from, PixelPoint to);
-    void DrawLongLine(PixelPoint from, PixelPoint to);
-    void FillPolygon(std::span<const PixelPoint> points);
+    inline void DrawLine(PixelPoint from, PixelPoint to); // SurfacePixels.h
+    void DrawLongLine(PixelPoint from, PixelPoint to);    // Lines.cpp
+    void FillPolygon(std::span<const PixelPoint> points); // PolygonFill.cpp
 
     std::uint32_t* m_pixels;
     int m_width;

@@ -1,0 +1,80 @@
+// Lines: move to, line to and polylines, by the line rule (RasterMath.h), clipped to a range of
+// pixel indices before any pixel is walked. Lines of one or two pixels are drawn inline
+// (SurfacePixels.h); longer ones here.
+
+#include "Surface.h"
+
+#include "RasterMath.h"
+#include "SurfacePixels.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace scene {
+
+void Surface::MoveTo(std::int32_t x, std::int32_t y)
+{
+    m_current = {x, y};
+}
+
+void Surface::LineTo(std::int32_t x, std::int32_t y)
+{
+    DrawLine(m_current, {x, y});
+    m_current = {x, y};
+}
+
+void Surface::Polyline(std::span<const PixelPoint> points)
+{
+    for (std::size_t i = 1; i < points.size(); ++i)
+        DrawLine(points[i - 1], points[i]);
+    if (!points.empty())
+        m_current = points.back();
+}
+
+// Pixels i = 0..n-1 (the end point excluded): major coordinate start + i in the line's
+// direction, minor coordinate by the line rule (raster::LineMinorOffset). n > 2 here.
+void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
+{
+    const std::int64_t dx = std::int64_t{to.X} - from.X;
+    const std::int64_t dy = std::int64_t{to.Y} - from.Y;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const std::int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
+    const std::int64_t major0 = xMajor ? from.X : from.Y;
+    const std::int64_t step = (xMajor ? dx : dy) > 0 ? 1 : -1;
+    const std::int64_t majorLow = xMajor ? m_clipLeft : m_clipTop;
+    const std::int64_t majorHigh = xMajor ? m_clipRight : m_clipBottom;
+    const std::int64_t minor0 = xMajor ? from.Y : from.X;
+    const std::int64_t d = xMajor ? dy : dx;
+    const std::int64_t minorLow = xMajor ? m_clipTop : m_clipLeft;
+    const std::int64_t minorHigh = xMajor ? m_clipBottom : m_clipRight;
+
+    // Clip first: the pixels inside the clip are one range of i.
+    std::int64_t first = std::max<std::int64_t>(0, step > 0 ? majorLow - major0 : major0 - majorHigh);
+    std::int64_t last = std::min<std::int64_t>(n - 1, step > 0 ? majorHigh - major0 : major0 - majorLow);
+    if (first > last)
+        return;
+    const std::int64_t minorEnd = minor0 + d;
+    if (std::max(minor0, minorEnd) < minorLow || std::min(minor0, minorEnd) > minorHigh)
+        return; // both ends on one side of the clip: so is every pixel between
+    const raster::CeilOfLinear offset = raster::LineMinorOffset(d, n);
+    if (minor0 < minorLow || minor0 > minorHigh || minorEnd < minorLow || minorEnd > minorHigh) {
+        // (Otherwise both ends' minor coordinates are inside, and so are all between.)
+        const raster::IndexRange minorInside = offset.Within(minorLow - minor0, minorHigh - minor0);
+        first = std::max(first, minorInside.First);
+        last = std::min(last, minorInside.Last);
+        if (first > last)
+            return;
+    }
+
+    raster::CeilStepper minor(offset, first);
+    for (std::int64_t i = first; i <= last; ++i, minor.Next()) {
+        const std::int64_t major = major0 + step * i;
+        const std::int64_t other = minor0 + minor.Value();
+        if (xMajor)
+            PenPixel(major, other);
+        else
+            PenPixel(other, major);
+    }
+}
+
+} // namespace scene

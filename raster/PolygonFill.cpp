@@ -1,0 +1,161 @@
+// Polygons: the even-odd fill by an active edge list, then the closed outline by the line rule.
+
+#include "Surface.h"
+
+#include "RasterMath.h"
+#include "SurfacePixels.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace scene {
+
+namespace {
+
+using raster::Int128;
+
+// A non-horizontal polygon edge while the fill scans down the rows it crosses.
+struct Edge {
+    raster::CeilStepper crossing; // ceil of its crossing with the current row
+    std::int64_t firstRow;        // rows firstRow..endRow-1: those it crosses inside the image
+    std::int64_t endRow;
+};
+
+// Rows First..End-1.
+struct RowSpan {
+    std::int64_t First;
+    std::int64_t End;
+};
+
+// The rows [min(ya, yb), max(ya, yb)) of the edge a-b that lie inside top..end-1; nothing when
+// it crosses no such row, as a horizontal edge never does.
+std::optional<RowSpan> RowsCrossed(PixelPoint a, PixelPoint b, std::int64_t top, std::int64_t end)
+{
+    if (a.Y == b.Y) // the quick way out for most segments of a road
+        return std::nullopt;
+    const auto [upper, lower] = std::minmax(a.Y, b.Y);
+    const RowSpan rows{std::max<std::int64_t>(upper, top), std::min<std::int64_t>(lower, end)};
+    if (rows.First >= rows.End)
+        return std::nullopt;
+    return rows;
+}
+
+// The edge a-b over the rows it crosses. Its crossing with row y is a.X + (y - a.Y) dx / dy,
+// and a pixel x of the row lies right of it when x >= ceil(crossing).
+Edge MakeEdge(PixelPoint a, PixelPoint b, const RowSpan& rows)
+{
+    if (a.Y > b.Y)
+        std::swap(a, b);
+    if (std::int64_t{b.Y} - a.Y == 1) // one row, crossed at its upper end: most edges of a road
+        return Edge{raster::CeilStepper::Constant(a.X), rows.First, rows.End};
+    const Int128 dx = Int128{b.X} - a.X;
+    const Int128 dy = Int128{b.Y} - a.Y;
+    const raster::CeilOfLinear crossing{Int128{a.X} * dy - Int128{a.Y} * dx, dx, dy};
+    return Edge{raster::CeilStepper(crossing, rows.First), rows.First, rows.End};
+}
+
+// Calls f(a, b) for each edge of the closed outline through the points, the closing one first.
+template <typename F>
+void ForEachEdge(std::span<const PixelPoint> points, F f)
+{
+    for (std::size_t i = 0, previous = points.size() - 1; i < points.size(); previous = i++)
+        f(points[previous], points[i]);
+}
+
+// The polygon's edges over rows top..end-1, by first row, and those entering on one row in
+// crossing order, so that the insertion sort below moves each past few others: a road enters
+// hundreds of one-row edges on one row. Counted into place by row, in the polygon's order,
+// which along a road already is the crossing order.
+std::vector<Edge> EdgesByFirstRow(std::span<const PixelPoint> points, std::int64_t top, std::int64_t end)
+{
+    if (points.empty())
+        return {};
+    // Only the rows of the polygon's own height are counted: a wheel has a few dozen.
+    const auto [highest, lowest] = std::minmax_element(points.begin(), points.end(), [](PixelPoint a, PixelPoint b) { return a.Y < b.Y; });
+    top = std::max<std::int64_t>(top, highest->Y);
+    end = std::min<std::int64_t>(end, lowest->Y);
+    if (top >= end)
+        return {};
+    // Where row r's edges begin, for r = top..end; every first row lies in top..end-1.
+    std::vector<std::size_t> rowStart(static_cast<std::size_t>(end - top) + 1, 0);
+    const auto index = [top](const RowSpan& rows) { return static_cast<std::size_t>(rows.First - top); };
+    ForEachEdge(points, [&](PixelPoint a, PixelPoint b) {
+        if (const auto rows = RowsCrossed(a, b, top, end))
+            ++rowStart[index(*rows) + 1];
+    });
+    std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
+    std::vector<Edge> edges(rowStart.back());
+    ForEachEdge(points, [&](PixelPoint a, PixelPoint b) {
+        if (const auto rows = RowsCrossed(a, b, top, end))
+            edges[rowStart[index(*rows)]++] = MakeEdge(a, b, *rows);
+    });
+
+    const auto byCrossing = [](const Edge& l, const Edge& r) { return l.crossing.Value() < r.crossing.Value(); };
+    for (auto row = edges.begin(); row != edges.end();) {
+        const auto rowEnd = std::find_if(row, edges.end(), [&](const Edge& e) { return e.firstRow != row->firstRow; });
+        // A closed outline may come back to a row it left: two sorted runs, merged in one pass.
+        const auto secondRun = std::is_sorted_until(row, rowEnd, byCrossing);
+        if (std::is_sorted(secondRun, rowEnd, byCrossing))
+            std::inplace_merge(row, secondRun, rowEnd, byCrossing);
+        else
+            std::sort(row, rowEnd, byCrossing);
+        row = rowEnd;
+    }
+    return edges;
+}
+
+// Insertion sort by crossing: from row to row the order changes only where edges cross.
+void SortByCrossing(Edge* edges, std::size_t count)
+{
+    for (std::size_t i = 1; i < count; ++i) {
+        const Edge e = edges[i];
+        std::size_t j = i;
+        for (; j > 0 && edges[j - 1].crossing.Value() > e.crossing.Value(); --j)
+            edges[j] = edges[j - 1];
+        edges[j] = e;
+    }
+}
+
+} // namespace
+
+// Even-odd fill: on each row inside the image, the crossings of the edges whose half-open
+// row span contains it, sorted and paired (xl, xr), cover ceil(xl) <= x < ceil(xr). Edges
+// sorted by their first row enter an active list, which is kept at the front of the same
+// array: [0, active) cross the current row, [next, size) are still to come.
+void Surface::FillPolygon(std::span<const PixelPoint> points)
+{
+    std::vector<Edge> edges = EdgesByFirstRow(points, m_clipTop, m_clipBottom + 1);
+
+    std::size_t active = 0;
+    std::size_t next = 0;
+    std::int64_t y = 0;
+    while (active > 0 || next < edges.size()) {
+        if (active == 0)
+            y = edges[next].firstRow; // skip rows that no edge crosses
+        while (next < edges.size() && edges[next].firstRow == y)
+            edges[active++] = edges[next++];
+        SortByCrossing(edges.data(), active);
+        for (std::size_t k = 0; k + 1 < active; k += 2)
+            BrushSpan(y, edges[k].crossing.Value(), edges[k + 1].crossing.Value() - 1);
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < active; ++k) {
+            if (edges[k].endRow == y + 1)
+                continue;
+            edges[k].crossing.Next();
+            edges[kept++] = edges[k];
+        }
+        active = kept;
+        ++y;
+    }
+}
+
+void Surface::Polygon(std::span<const PixelPoint> points)
+{
+    FillPolygon(points);
+    ForEachEdge(points, [this](PixelPoint a, PixelPoint b) { DrawLine(a, b); });
+}
+
+} // namespace scene

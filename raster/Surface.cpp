@@ -1,0 +1,51 @@
+#include "Surface.h"
+
+#include "Check.h"
+#include "SurfacePixels.h"
+
+#include <algorithm>
+
+namespace scene {
+
+Surface::Surface(std::uint32_t* pixels, int width, int height, int stride)
+    : m_pixels(pixels)
+    , m_width(width)
+    , m_height(height)
+    , m_stride(stride)
+    , m_clipRight(width - 1)
+    , m_clipBottom(height - 1)
+{
+    KANTROLLBAHN_CHECK(width >= 0 && height >= 0 && (height <= 1 || stride >= width));
+}
+
+void Surface::SetClip(const PixelRect& clip)
+{
+    m_clipLeft = std::max(clip.X1, 0);
+    m_clipTop = std::max(clip.Y1, 0);
+    m_clipRight = std::min(clip.X2, m_width) - 1;
+    m_clipBottom = std::min(clip.Y2, m_height) - 1;
+}
+
+void Surface::Fill(std::uint32_t bgr)
+{
+    const std::uint32_t pixel = PixelFromColor(bgr);
+    for (std::int64_t y = m_clipTop; y <= m_clipBottom && m_clipLeft <= m_clipRight; ++y)
+        std::fill(Row(y) + m_clipLeft, Row(y) + m_clipRight + 1, pixel);
+}
+
+void Surface::SetPenColor(std::uint32_t bgr)
+{
+    m_pen = PixelFromColor(bgr);
+}
+
+void Surface::SetBrushColor(std::uint32_t bgr)
+{
+    m_brush = PixelFromColor(bgr);
+}
+
+void Surface::SetBrushStyle(BrushStyle style)
+{
+    m_brushStyle = style;
+}
+
+} // namespace scene

@@ -1,0 +1,79 @@
+#pragma once
+
+// Private to raster/: what every primitive of the surface shares. Coordinates are widened to
+// 64 bits on entry, so that differences of 32-bit values cannot overflow; products of
+// differences, which need up to 66 bits, are formed in 128 bits (RasterMath.h). Every shape is
+// clipped to the clip rectangle before any pixel is walked. These are inline: the scan loops of
+// each primitive's own file call them for every pixel or span.
+
+#include "Check.h"
+#include "RasterMath.h"
+#include "Surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace scene {
+
+inline std::uint32_t* Surface::Row(std::int64_t y) const
+{
+    return m_pixels + y * m_stride;
+}
+
+inline void Surface::PenPixel(std::int64_t x, std::int64_t y)
+{
+    KANTROLLBAHN_CHECK(x >= m_clipLeft && x <= m_clipRight && y >= m_clipTop && y <= m_clipBottom);
+    Row(y)[x] = m_pen;
+}
+
+inline void Surface::PenPixelIfInside(std::int64_t x, std::int64_t y)
+{
+    if (x >= m_clipLeft && x <= m_clipRight && y >= m_clipTop && y <= m_clipBottom)
+        PenPixel(x, y);
+}
+
+inline void Surface::PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
+{
+    x1 = std::max<std::int64_t>(x1, m_clipLeft);
+    x2 = std::min<std::int64_t>(x2, m_clipRight);
+    if (y < m_clipTop || y > m_clipBottom || x1 > x2)
+        return;
+    std::fill_n(Row(y) + x1, x2 - x1 + 1, m_pen);
+}
+
+inline void Surface::BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
+{
+    x1 = std::max<std::int64_t>(x1, m_clipLeft);
+    x2 = std::min<std::int64_t>(x2, m_clipRight);
+    if (y < m_clipTop || y > m_clipBottom || x1 > x2)
+        return;
+    std::uint32_t* row = Row(y);
+    if (m_brushStyle == BrushStyle::Solid) {
+        std::fill_n(row + x1, x2 - x1 + 1, m_brush);
+        return;
+    }
+    // Forward-diagonal hatch, anchored at the image's origin: only where (x - y) mod 8 = 0.
+    for (std::int64_t x = x1 + raster::Mod8(y - x1); x <= x2; x += 8)
+        row[x] = m_brush;
+}
+
+// Most segments of the road and the corner path cover one or two pixels, and are drawn here,
+// inline, without the stepping set-up of DrawLongLine. Pixel 0 of every line is its start
+// point; pixel 1 of a two-pixel line is the midpoint, its minor half step rounded toward minus
+// infinity (the major coordinate moves by exactly 1, so it rounds alike).
+inline void Surface::DrawLine(PixelPoint from, PixelPoint to)
+{
+    const std::int64_t dx = std::int64_t{to.X} - from.X;
+    const std::int64_t dy = std::int64_t{to.Y} - from.Y;
+    const std::int64_t n = std::max(std::abs(dx), std::abs(dy));
+    if (n > 2) {
+        DrawLongLine(from, to);
+        return;
+    }
+    if (n >= 1)
+        PenPixelIfInside(from.X, from.Y);
+    if (n == 2)
+        PenPixelIfInside(from.X + (dx >> 1), from.Y + (dy >> 1));
+}
+
+} // namespace scene
