@@ -30,16 +30,23 @@ class PrefixError(Exception):
 
 
 def run_bounded(command, environment, seconds, what):
-    try:
-        result = subprocess.run(command, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, timeout=seconds, check=False)
-    except subprocess.TimeoutExpired as error:
-        raise PrefixError(f"{what} did not finish within {seconds} s") from error
-    if result.returncode != 0:
-        raise PrefixError(f"{what} failed ({result.returncode}): {result.stdout.decode(errors='replace')[-2000:]}")
+    # Output through a file: Wine's own processes that a command starts keep a pipe open.
+    with tempfile.TemporaryFile() as output:
+        try:
+            result = subprocess.run(command, env=environment, stdin=subprocess.DEVNULL, stdout=output,
+                                    stderr=subprocess.STDOUT, timeout=seconds, check=False)
+        except subprocess.TimeoutExpired as error:
+            raise PrefixError(f"{what} did not finish within {seconds} s") from error
+        if result.returncode != 0:
+            output.seek(0)
+            raise PrefixError(f"{what} failed ({result.returncode}): {output.read().decode(errors='replace')[-2000:]}")
 
 
 def make_prefix(environment):
+    # One wineserver for the whole run, so Wine's own processes start once, and with none of
+    # our pipes: they outlive the programs that start them.
+    subprocess.run(["wineserver", "--persistent"], env=environment, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=STOP_SECONDS, check=True)
     run_bounded(["wine", "wineboot", "--init"], environment, START_SECONDS, "wineboot --init")
     run_bounded(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"],
                 environment, START_SECONDS, "setting the X11 driver unmanaged")
