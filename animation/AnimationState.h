@@ -2,48 +2,36 @@
 
 #include "Frame.h"
 
-#include <cstdint>
-#include <string_view>
-
 namespace scene {
 class Surface;
 }
 
 // The arithmetic of the running animation: where the cart starts, how far a tick moves it,
-// and where the redraw puts it once it has left the drawing area. The window's handlers and
-// the exporter both go through these, so a replay matches the window tick for tick.
+// and where the redraw puts it once it has left the drawing area. Every front end and the
+// exporter go through these, so a replay matches the window tick for tick.
 namespace animation {
 
 inline constexpr double StartPosition = 80.0;
 
-inline constexpr std::int32_t MinSpeedValue = 1;
-inline constexpr std::int32_t MaxSpeedValue = 50;
-inline constexpr std::int32_t StartSpeedValue = 20;
-
-// Pixels per tick for the speed field's text: its value clamped to 1..50, in tenths.
-double SpeedFromText(std::u16string_view text);
-
 // A tick moves the cart by the speed; nothing measures elapsed time.
 inline double Tick(double cartX, double speed) { return cartX + speed; }
 
-// Once the right axle has passed the right edge by more than the wheelbase plus 60 pixels,
-// the cart goes back to 40 pixels beyond the left edge; otherwise it stays.
-double WrapAround(double cartX, const scene::DrawnCart& drawn, int width);
-
-// Draws the frame for input.CartX from nothing and returns the position the next tick starts
-// from.
-double Redraw(scene::Surface& surface, const scene::FrameInput& input);
+// Once the right axle of the cart drawn at cartX has passed the right edge by more than the
+// wheelbase plus 60 pixels, the cart goes back to 40 pixels beyond the left edge; otherwise
+// it stays.
+double WrapAround(double cartX, const scene::SceneGeometry& geometry, int width);
 
 // A tick followed by a redraw whose frame nobody sees: the same position as Tick and Redraw
 // give, from where the cart would be drawn, without drawing it.
 double TickUnseen(double cartX, double speed, const scene::SceneGeometry& geometry, int width);
 
 struct Redrawn {
-    double CartX = 0;        // where the next tick starts from
+    double CartX = 0;         // where the next tick starts from
     scene::PixelRect Changed; // what may differ from the frame drawn before
 };
 
-// The same through a store that keeps what the next frame can reuse.
+// Draws the frame for input.CartX through the store, which keeps what the next frame can
+// reuse, and returns the position the next tick starts from.
 Redrawn Redraw(scene::Surface& surface, const scene::FrameInput& input, scene::FrameStore& store);
 
 } // namespace animation

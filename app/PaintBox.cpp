@@ -1,5 +1,7 @@
 #include "PaintBox.h"
 
+#include "KeptFrame.h"
+
 #include <QPainter>
 #include <QScopedValueRollback>
 
@@ -19,24 +21,28 @@ QSize PaintBox::DeviceSize() const
     return QSize(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
 }
 
-QImage& PaintBox::NextFrame()
+void PaintBox::Describe(std::string_view description)
 {
-    const QSize size = DeviceSize();
-    if (m_frame.size() != size) {
-        m_frame = QImage(size, QImage::Format_RGB32);
-        m_frame.fill(0xFFFFFFFFu);
+    const QString text = QString::fromUtf8(description);
+    if (text != accessibleDescription())
+        setAccessibleDescription(text);
+}
+
+void PaintBox::ShowFrame(const animation::KeptFrame& frame, const QRect& changed)
+{
+    const auto* pixels = reinterpret_cast<const uchar*>(frame.Pixels());
+    if (m_frame.constBits() != pixels || m_frame.size() != QSize(frame.Width(), frame.Height())
+        || m_frame.devicePixelRatio() != devicePixelRatioF()) {
+        // Over the kept pixels, not a copy: the image is only ever read. The writable form of
+        // the constructor lets the ratio be set without the copy a read-only image would make.
+        m_frame = QImage(const_cast<uchar*>(pixels), frame.Width(), frame.Height(),
+                         static_cast<qsizetype>(frame.Stride()) * sizeof(std::uint32_t), QImage::Format_RGB32);
+        m_frame.setDevicePixelRatio(devicePixelRatioF());
     }
-    m_frame.setDevicePixelRatio(devicePixelRatioF());
-    return m_frame;
+    ShowChanged(changed);
 }
 
-void PaintBox::Describe(const QString& description)
-{
-    if (description != accessibleDescription())
-        setAccessibleDescription(description);
-}
-
-void PaintBox::ShowFrame(const QRect& changed)
+void PaintBox::ShowChanged(const QRect& changed)
 {
     // Inside our own paint event the frame is drawn right after this returns.
     if (m_painting || changed.isEmpty())

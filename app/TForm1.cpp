@@ -1,14 +1,12 @@
 #include "TForm1.h"
 
 #include "AccessibleRoles.h"
-#include "AnimationState.h"
 #include "AnimationTimer.h"
-#include "CartX.h"
 #include "FailureReport.h"
+#include "FormLayout.h"
 #include "PaintBox.h"
-#include "ReadBounded.h"
-#include "Surface.h"
 #include "UpDown.h"
+#include "Utf16View.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,61 +15,70 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
 #include <limits>
-#include <string_view>
+#include <vector>
 
 namespace {
 
-constexpr int ClientWidth = 1006;
-constexpr int ClientHeight = 560;
-constexpr int PanelHeight = 63;
-constexpr int ControlTop = 16;
-constexpr int FieldWidth = 49;
-constexpr int FieldHeight = 24;
-constexpr int SpinWidth = 16;
-constexpr int LabelTop = 20;
-constexpr int ButtonWidth = 113;
-constexpr int ButtonHeight = 25;
-
-// A view of the text for the readers; it lives as long as the QString it views.
-std::u16string_view View(const QString& text)
+QString Text(std::string_view utf8)
 {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
-std::int32_t ReadField(const QLineEdit& field, std::int32_t lo, std::int32_t hi)
-{
-    return ReadBounded(View(field.text()), lo, hi);
-}
-
-// What the frame shows, in the words a screen reader speaks.
-QString SceneDescription(const scene::FrameInput& input)
-{
-    QString description =
-        QStringLiteral("Wagen mit %1-eckigen Rädern, Größe %2").arg(input.CornerCount).arg(input.SizeValue);
-    if (input.ShowCornerPath)
-        description += QStringLiteral(", Kurve gezeichnet");
-    return description;
+    return QString::fromUtf8(utf8);
 }
 
 // Sized in pixels: a point size would give fractional heights at 96 dpi.
-QFont RequestedFont(const QString& family, int pixelSize)
+QFont RequestedFont(const form::PixelFont& requested)
 {
-    QFont font(family);
-    font.setPixelSize(pixelSize);
+    QFont font(Text(requested.Family));
+    font.setPixelSize(requested.PixelHeight);
     // When the family is missing, the system substitutes its nearest sans serif.
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
 
+QColor ColorOf(std::uint32_t bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+void Paint(QWidget& widget, std::uint32_t bgr)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, ColorOf(bgr));
+    widget.setPalette(palette);
+}
+
 } // namespace
+
+// The controls as the handlers read them; the texts live as long as this.
+class TForm1::Readings {
+public:
+    explicit Readings(const TForm1& form)
+        : m_edit1(form.Edit1->text())
+        , m_edit2(form.Edit2->text())
+        , m_edit3(form.Edit3->text())
+        , m_controls{Utf16View(m_edit1), Utf16View(m_edit2), Utf16View(m_edit3), form.CheckBox1->isChecked(),
+                     form.PaintBox1->DeviceSize().width(), form.PaintBox1->DeviceSize().height()}
+    {
+    }
+
+    operator const form::ControlReadings&() const { return m_controls; }
+
+private:
+    QString m_edit1;
+    QString m_edit2;
+    QString m_edit3;
+    form::ControlReadings m_controls;
+};
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
 {
     InstallAccessibleRoles();
     BuildWindow();
-    BuildPanel();
+    for (const form::Control& control : form::Controls())
+        BuildControl(control);
+    TakeNamedControls();
     Timer1 = new AnimationTimer(this);
     SetTabOrder();
     WireHandlers();
@@ -80,95 +87,102 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::BuildWindow()
 {
-    setWindowTitle(QStringLiteral("Kantrollen"));
+    setWindowTitle(Text(form::Window.Caption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(form::Window.ClientWidth, form::Window.ClientHeight);
     // Without a window manager nobody else would centre it.
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->geometry()));
-    setFont(RequestedFont(QStringLiteral("MS Sans Serif"), 11));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-
-    PaintBox1 = new PaintBox(this);
-    PaintBox1->setGeometry(0, 0, ClientWidth, ClientHeight - PanelHeight);
-    PaintBox1->setAccessibleName(QStringLiteral("Zeichenfläche"));
+    setFont(RequestedFont(form::Window.Font));
+    Paint(*this, form::Window.Color);
 }
 
-void TForm1::BuildPanel()
+QWidget* TForm1::Make(const form::Control& control, QWidget* parent)
 {
-    Panel1 = new QWidget(this);
-    Panel1->setGeometry(0, ClientHeight - PanelHeight, ClientWidth, PanelHeight);
-    Panel1->setFont(RequestedFont(QStringLiteral("Verdana"), 13));
-    QPalette grey = Panel1->palette();
-    grey.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
-    Panel1->setPalette(grey);
-    Panel1->setAutoFillBackground(true);
-
-    Edit1 = MakeField(scene::StartSizeValue, 72);
-    Label1 = MakeLabel(QStringLiteral("Größe"), Edit1, 16);
-    UpDown1 = MakeUpDown(Edit1, scene::MinSizeValue, scene::MaxSizeValue, QStringLiteral("Größe ändern"));
-    Edit2 = MakeField(scene::StartCornerCount, 224);
-    Label2 = MakeLabel(QStringLiteral("Eckenzahl"), Edit2, 152);
-    UpDown2 = MakeUpDown(Edit2, scene::MinCornerCount, scene::MaxCornerCount, QStringLiteral("Eckenzahl ändern"));
-    Edit3 = MakeField(animation::StartSpeedValue, 416);
-    Label3 = MakeLabel(QStringLiteral("Geschwindigkeit"), Edit3, 304);
-    UpDown3 = MakeUpDown(Edit3, animation::MinSpeedValue, animation::MaxSpeedValue,
-                         QStringLiteral("Geschwindigkeit ändern"));
-
-    CheckBox1 = new QCheckBox(QStringLiteral("Kurve zeichnen"), Panel1);
-    CheckBox1->setGeometry(536, 18, 137, 17);
-    Button1 = MakeButton(QStringLiteral("Simulation"), 720);
-    Button2 = MakeButton(QStringLiteral("Zurücksetzen"), 848);
+    using enum form::ControlKind;
+    switch (control.Kind) {
+    case Panel: {
+        auto* panel = new QWidget(parent);
+        Paint(*panel, form::PanelColor);
+        panel->setAutoFillBackground(true);
+        return panel;
+    }
+    case PaintBox:
+        return new ::PaintBox(parent);
+    case Edit: {
+        auto* field = new QLineEdit(Text(control.Text), parent);
+        // Any text of any length is accepted; reading clamps it.
+        field->setMaxLength(std::numeric_limits<int>::max());
+        return field;
+    }
+    case Label: {
+        auto* label = new QLabel(Text(control.Text), parent);
+        // The buddy gives the field its accessible name.
+        label->setBuddy(findChild<QLineEdit*>(Text(control.Buddy)));
+        return label;
+    }
+    case UpDown:
+        return new ::UpDown(*findChild<QLineEdit*>(Text(control.Buddy)), *control.Range, parent);
+    case CheckBox:
+        return new QCheckBox(Text(control.Text), parent);
+    case Button: {
+        auto* button = new QPushButton(Text(control.Text), parent);
+        // Outside a dialog Qt ignores Enter on a push button unless it is an auto-default one;
+        // that presses only the focused button and makes none the window's default.
+        button->setAutoDefault(true);
+        button->setDefault(false);
+        return button;
+    }
+    }
+    Q_UNREACHABLE();
 }
 
-QLineEdit* TForm1::MakeField(int startValue, int left)
+void TForm1::BuildControl(const form::Control& control)
 {
-    auto* field = new QLineEdit(QString::number(startValue), Panel1);
-    field->setGeometry(left, ControlTop, FieldWidth, FieldHeight);
-    // Any text of any length is accepted; reading clamps it.
-    field->setMaxLength(std::numeric_limits<int>::max());
-    return field;
+    QWidget* parent = control.Parent == "Form1" ? this : findChild<QWidget*>(Text(control.Parent));
+    QWidget* widget = Make(control, parent);
+    widget->setObjectName(Text(control.Name));
+    if (!control.Font.Family.empty())
+        widget->setFont(RequestedFont(control.Font));
+    if (!control.AccessibleName.empty())
+        widget->setAccessibleName(Text(control.AccessibleName));
+    const form::Rect& bounds = control.Bounds;
+    if (bounds.Width == 0) { // sized to its text
+        widget->move(bounds.Left, bounds.Top);
+        widget->adjustSize();
+    } else {
+        widget->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    }
 }
 
-QLabel* TForm1::MakeLabel(const QString& text, QLineEdit* buddy, int left)
+void TForm1::TakeNamedControls()
 {
-    auto* label = new QLabel(text, Panel1);
-    // The buddy gives the field its accessible name.
-    label->setBuddy(buddy);
-    label->move(left, LabelTop);
-    label->adjustSize();
-    return label;
-}
-
-UpDown* TForm1::MakeUpDown(QLineEdit* field, int minimum, int maximum, const QString& name)
-{
-    // The position starts where the field's start text stands.
-    auto* upDown = new UpDown(*field, minimum, maximum, field->text().toInt(), Panel1);
-    upDown->setGeometry(field->geometry().right() + 1, ControlTop, SpinWidth, FieldHeight);
-    upDown->setAccessibleName(name);
-    return upDown;
-}
-
-QPushButton* TForm1::MakeButton(const QString& text, int left)
-{
-    auto* button = new QPushButton(text, Panel1);
-    button->setGeometry(left, ControlTop, ButtonWidth, ButtonHeight);
-    // Outside a dialog Qt ignores Enter on a push button unless it is an auto-default one;
-    // that presses only the focused button and makes none the window's default.
-    button->setAutoDefault(true);
-    button->setDefault(false);
-    return button;
+    Panel1 = findChild<QWidget*>(QStringLiteral("Panel1"));
+    PaintBox1 = findChild<PaintBox*>(QStringLiteral("PaintBox1"));
+    UpDown1 = findChild<UpDown*>(QStringLiteral("UpDown1"));
+    Edit1 = findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    Label1 = findChild<QLabel*>(QStringLiteral("Label1"));
+    UpDown2 = findChild<UpDown*>(QStringLiteral("UpDown2"));
+    Edit2 = findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    Label2 = findChild<QLabel*>(QStringLiteral("Label2"));
+    UpDown3 = findChild<UpDown*>(QStringLiteral("UpDown3"));
+    Edit3 = findChild<QLineEdit*>(QStringLiteral("Edit3"));
+    Label3 = findChild<QLabel*>(QStringLiteral("Label3"));
+    CheckBox1 = findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    Button1 = findChild<QPushButton*>(QStringLiteral("Button1"));
+    Button2 = findChild<QPushButton*>(QStringLiteral("Button2"));
 }
 
 void TForm1::SetTabOrder()
 {
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, Edit3);
-    setTabOrder(Edit3, CheckBox1);
-    setTabOrder(CheckBox1, Button1);
-    setTabOrder(Button1, Button2);
+    std::vector<const form::Control*> stops;
+    for (const form::Control& control : form::Controls())
+        if (control.TabOrder >= 0)
+            stops.push_back(&control);
+    std::ranges::sort(stops, {}, &form::Control::TabOrder);
+    const auto widget = [this](const form::Control* control) { return findChild<QWidget*>(Text(control->Name)); };
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        setTabOrder(widget(stops[i - 1]), widget(stops[i]));
     Edit1->setFocus();
     Edit1->selectAll();
 }
@@ -192,50 +206,39 @@ void TForm1::WireHandlers()
     Wire(Timer1, &AnimationTimer::Tick, &TForm1::Timer1Timer);
 }
 
+void TForm1::Show(const form::Repaint& repaint)
+{
+    const scene::PixelRect& changed = repaint.Changed;
+    PaintBox1->ShowFrame(m_form.Frame(), QRect(changed.X1, changed.Y1, changed.X2 - changed.X1, changed.Y2 - changed.Y1));
+    PaintBox1->Describe(repaint.Description);
+}
+
 void TForm1::PaintBox1Paint()
 {
-    QImage& frame = PaintBox1->NextFrame();
-    scene::FrameInput input;
-    input.CornerCount = ReadField(*Edit2, scene::MinCornerCount, scene::MaxCornerCount);
-    input.SizeValue = ReadField(*Edit1, scene::MinSizeValue, scene::MaxSizeValue);
-    input.CartX = CartX;
-    input.ShowCornerPath = CheckBox1->isChecked();
-
-    scene::Surface surface(reinterpret_cast<std::uint32_t*>(frame.bits()), frame.width(), frame.height(),
-                           static_cast<int>(frame.bytesPerLine() / sizeof(std::uint32_t)));
-    const animation::Redrawn redrawn = animation::Redraw(surface, input, KeptFrame);
-    CartX = redrawn.CartX;
-    const scene::PixelRect& changed = redrawn.Changed;
-    PaintBox1->ShowFrame(QRect(changed.X1, changed.Y1, changed.X2 - changed.X1, changed.Y2 - changed.Y1));
-    PaintBox1->Describe(SceneDescription(input));
+    Show(m_form.PaintBox1Paint(Readings(*this)));
 }
 
 void TForm1::Button1Click()
 {
-    Timer1->SetEnabled(!Timer1->IsEnabled());
-    Button1->setText(Timer1->IsEnabled() ? QStringLiteral("Abbruch") : QStringLiteral("Simulation"));
+    Button1->setText(Text(m_form.Button1Click(*Timer1)));
 }
 
 void TForm1::Timer1Timer()
 {
-    CartX = animation::Tick(CartX, Speed);
-    PaintBox1Paint();
+    Show(m_form.Timer1Timer(Readings(*this)));
 }
 
 void TForm1::FormCreate()
 {
-    CartX = animation::StartPosition;
-    Speed = animation::SpeedFromText(View(Edit3->text()));
+    m_form.FormCreate(Readings(*this));
 }
 
 void TForm1::Edit3Change()
 {
-    Speed = animation::SpeedFromText(View(Edit3->text()));
-    PaintBox1Paint();
+    Show(m_form.Edit3Change(Readings(*this)));
 }
 
 void TForm1::Button2Click()
 {
-    CartX = animation::StartPosition;
-    PaintBox1Paint();
+    Show(m_form.Button2Click(Readings(*this)));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frame.h"
+#include "Form.h"
 
 #include <QWidget>
 
@@ -12,8 +12,12 @@ class QLineEdit;
 class QPushButton;
 class UpDown;
 
-// The main window: the drawing area above a panel with the size, corner count and speed
-// fields, the corner path check box, the start/stop button and the reset button.
+namespace form {
+struct Control;
+}
+
+// The main window: the shared form's controls as Qt widgets, wired to its handlers. It reads
+// the controls for the handlers and shows what they return.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -35,11 +39,9 @@ public:
     AnimationTimer* Timer1 = nullptr;
     QPushButton* Button2 = nullptr;
 
-    double CurrentSpeed() const { return Speed; }
+    double CurrentSpeed() const { return m_form.Speed(); }
 
 public slots:
-    // Draws the frame for the fields, the check box and the cart position over the one before,
-    // and shows what changed.
     void PaintBox1Paint();
     void Button1Click();
     void Timer1Timer();
@@ -48,19 +50,17 @@ public slots:
     void Button2Click();
 
 private:
+    class Readings;
+
     void BuildWindow();
-    void BuildPanel();
-    QLineEdit* MakeField(int startValue, int left);
-    QLabel* MakeLabel(const QString& text, QLineEdit* buddy, int left);
-    UpDown* MakeUpDown(QLineEdit* field, int minimum, int maximum, const QString& name);
-    QPushButton* MakeButton(const QString& text, int left);
+    QWidget* Make(const form::Control& control, QWidget* parent);
+    void BuildControl(const form::Control& control);
+    void TakeNamedControls();
     void SetTabOrder();
     void WireHandlers();
     template <typename Sender, typename Signal>
     void Wire(Sender* sender, Signal signal, void (TForm1::*handler)());
+    void Show(const form::Repaint& repaint);
 
-    // Pixels per tick, read from the speed field.
-    double Speed = 0.0;
-    // What the next redraw can reuse of the frame the drawing area keeps.
-    scene::FrameStore KeptFrame;
+    form::Form m_form;
 };

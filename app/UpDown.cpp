@@ -1,52 +1,39 @@
 #include "UpDown.h"
 
+#include "FormLayout.h"
+#include "Utf16View.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
-#include <algorithm>
-
-UpDown::UpDown(QLineEdit& field, int minimum, int maximum, int position, QWidget* parent)
+UpDown::UpDown(QLineEdit& field, fields::FieldRange range, QWidget* parent)
     : QWidget(parent)
     , m_field(field)
-    , m_minimum(minimum)
-    , m_maximum(maximum)
-    , m_position(position)
-    , m_upButton(MakeButton(Qt::UpArrow, +1, QStringLiteral("Erhöhen")))
-    , m_downButton(MakeButton(Qt::DownArrow, -1, QStringLiteral("Verringern")))
+    , m_rule(range)
+    , m_upButton(MakeButton(Qt::UpArrow, +1, form::UpButtonName))
+    , m_downButton(MakeButton(Qt::DownArrow, -1, form::DownButtonName))
 {
     setFocusPolicy(Qt::NoFocus);
     m_field.installEventFilter(this);
 }
 
-QToolButton* UpDown::MakeButton(Qt::ArrowType arrow, int delta, const QString& accessibleName)
+QToolButton* UpDown::MakeButton(Qt::ArrowType arrow, int direction, std::string_view accessibleName)
 {
     auto* button = new QToolButton(this);
     button->setArrowType(arrow);
-    button->setAccessibleName(accessibleName);
+    button->setAccessibleName(QString::fromUtf8(accessibleName));
     button->setAutoRepeat(true);
     // Spin buttons are worked with the mouse only; the field keeps the keyboard focus.
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, [this, delta] { Step(delta); });
+    connect(button, &QToolButton::clicked, this, [this, direction] { Step(direction); });
     return button;
 }
 
-void UpDown::Step(int delta)
+void UpDown::Step(int direction)
 {
-    TakePositionFromField();
-    const int stepped = std::clamp(m_position + delta, m_minimum, m_maximum);
-    if (stepped == m_position)
-        return;
-    m_position = stepped;
-    m_field.setText(QString::number(m_position));
-}
-
-void UpDown::TakePositionFromField()
-{
-    bool isNumber = false;
-    const int typed = m_field.text().toInt(&isNumber);
-    if (isNumber && typed >= m_minimum && typed <= m_maximum)
-        m_position = typed;
+    if (const std::optional<std::u16string> text = m_rule.Step(Utf16View(m_field.text()), direction))
+        m_field.setText(QString::fromStdU16String(*text));
 }
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event)

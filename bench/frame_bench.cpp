@@ -4,6 +4,7 @@
 #include "AnimationExport.h"
 #include "AnimationState.h"
 #include "Frame.h"
+#include "FieldReaders.h"
 #include "Image.h"
 #include "ReadBounded.h"
 
@@ -49,7 +50,8 @@ void Frame(benchmark::State& state, int width, int height, scene::FrameInput inp
     for (auto _ : state) {
         scene::Image frame(width, height);
         scene::Surface surface = frame.MakeSurface();
-        benchmark::DoNotOptimize(animation::Redraw(surface, input));
+        scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
+        benchmark::DoNotOptimize(animation::Redraw(surface, input, oneFrame));
         CopyToWindow(frame, window);
     }
 }
@@ -62,7 +64,7 @@ void Export(benchmark::State& state)
         .Width = 1006,
         .Height = 497,
         .Start = {.CornerCount = 16, .SizeValue = 10, .CartX = 800, .ShowCornerPath = true},
-        .Speed = animation::SpeedFromText(u"50"),
+        .Speed = fields::ReadSpeed(u"50"),
         .Ticks = 200,
     };
     std::size_t bytes = 0;

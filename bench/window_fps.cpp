@@ -12,6 +12,7 @@
 
 #include "AnimationTimer.h"
 #include "ApplicationIdentity.h"
+#include "FormLayout.h"
 #include "Image.h"
 #include "PaintBox.h"
 #include "TForm1.h"
@@ -104,11 +105,11 @@ Usage ShowAgain(PaintBox& paintBox, const std::vector<QRect>& shown, int millise
     std::size_t next = 0;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(AnimationTimer::IntervalMs);
+    timer.setInterval(form::TimerIntervalMs);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const QRectF logical = shown[next++ % shown.size()];
         const qreal ratio = paintBox.devicePixelRatioF();
-        paintBox.ShowFrame(QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect());
+        paintBox.ShowChanged(QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect());
     });
     timer.start();
     return RunFor(milliseconds);

@@ -143,7 +143,7 @@ std::span<const PixelPoint> FrameStore::PathTo(int leftAxle)
     return std::span<const PixelPoint>(m_path).first(PathIndex(last) + 1);
 }
 
-FrameUpdate FrameStore::Draw(Surface& surface, const FrameInput& input)
+PixelRect FrameStore::Draw(Surface& surface, const FrameInput& input)
 {
     const Key key{input.CornerCount, input.SizeValue, surface.Width(), surface.Height()};
     const Target target{surface.Pixels(), surface.Width(), surface.Height(), surface.Stride()};
@@ -190,13 +190,13 @@ FrameUpdate FrameStore::Draw(Surface& surface, const FrameInput& input)
     m_leftAxle = pose.LeftAxle;
     m_showsPath = input.ShowCornerPath;
     m_cart = cart;
-    return {{pose.RightAxle, m_geometry.Wheelbase}, changed};
+    return changed;
 }
 
-DrawnCart DrawFrame(Surface& surface, const FrameInput& input)
+void DrawFrame(Surface& surface, const FrameInput& input)
 {
     FrameStore empty(FrameStore::Use::OneFrame);
-    return empty.Draw(surface, input).Cart;
+    empty.Draw(surface, input);
 }
 
 } // namespace scene

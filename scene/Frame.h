@@ -24,18 +24,6 @@ inline int Baseline(int height) { return height - 80; }
 // The road polygon: columns -1..W, then (W + 1, H) and (-1, H); `out` holds W + 4 points.
 void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span<PixelPoint> out);
 
-// Where the drawn cart stands, as much as deciding on the wrap-around needs.
-struct DrawnCart {
-    std::int32_t RightAxle = 0;
-    double Wheelbase = 0;
-};
-
-// A frame drawn, and the part of the target that may differ from the frame drawn before it.
-struct FrameUpdate {
-    DrawnCart Cart;
-    PixelRect Changed;
-};
-
 // What the redraw keeps from one frame to the next while the corner count, the size value and
 // the target's size stay the same: the road outline, a copy of the road and its hatch in the
 // rows that the cart and the corner path can cover, and the corner path points computed so
@@ -50,7 +38,12 @@ public:
     enum class Use { ManyFrames, OneFrame };
     explicit FrameStore(Use use = Use::ManyFrames);
 
-    FrameUpdate Draw(Surface& surface, const FrameInput& input);
+    // Draws the frame and returns the part of the target that may differ from the frame
+    // drawn before it.
+    PixelRect Draw(Surface& surface, const FrameInput& input);
+
+    // The geometry of the frame drawn last.
+    const SceneGeometry& Geometry() const { return m_geometry; }
 
 private:
     struct Key {
@@ -94,6 +87,6 @@ private:
 };
 
 // Draws one whole frame onto a white surface: the kept path with an empty store.
-DrawnCart DrawFrame(Surface& surface, const FrameInput& input);
+void DrawFrame(Surface& surface, const FrameInput& input);
 
 } // namespace scene

@@ -163,11 +163,11 @@ namespace detail {
 
 const CosSin& CornerTurn(const SceneGeometry& g, int m)
 {
-    using Table = std::array<std::array<CosSin, MaxCornerCount>, MaxCornerCount + 1>;
+    using Table = std::array<std::array<CosSin, fields::CornerCount.Max>, fields::CornerCount.Max + 1>;
     static const Table table = [] {
         Table turns{};
-        for (int n = MinCornerCount; n <= MaxCornerCount; ++n) {
-            const SceneGeometry sample = ComputeSceneGeometry(n, MinSizeValue);
+        for (int n = fields::CornerCount.Min; n <= fields::CornerCount.Max; ++n) {
+            const SceneGeometry sample = ComputeSceneGeometry(n, fields::SizeValue.Min);
             for (int k = 0; k < n; ++k) {
                 const Extended turn = sample.Phase - k * Extended(sample.CentralAngle);
                 turns[n][k] = {static_cast<double>(std::cos(turn)), static_cast<double>(std::sin(turn))};

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "FieldRanges.h"
 #include "PixelPoint.h"
 
 #include <array>
 #include <span>
 
 namespace scene {
-
-inline constexpr int MinCornerCount = 3;
-inline constexpr int MaxCornerCount = 16;
-inline constexpr int MinSizeValue = 10;
-inline constexpr int MaxSizeValue = 60;
-// What the window's fields show at start.
-inline constexpr int StartCornerCount = 4;
-inline constexpr int StartSizeValue = 25;
 
 // Everything derived from corner count n and size value s, in the order it is computed.
 // Intermediates are evaluated in long double; each field is stored as a double.
@@ -50,7 +43,7 @@ double RollAngle(const SceneGeometry& geometry, double reducedPosition);
 
 // The corners of one wheel, corner 0 first; Count is the corner count.
 struct WheelPolygon {
-    std::array<PixelPoint, MaxCornerCount> Corners{};
+    std::array<PixelPoint, fields::CornerCount.Max> Corners{};
     int Count = 0;
     std::span<const PixelPoint> Points() const { return {Corners.data(), static_cast<std::size_t>(Count)}; }
 };

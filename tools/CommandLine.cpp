@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
-#include "ReadBounded.h"
+#include "FieldReaders.h"
+#include "Utf16View.h"
 
 #include <QCoreApplication>
 
@@ -22,17 +23,7 @@ double CartPosition(const QCommandLineParser& parser)
     return value;
 }
 
-std::int32_t FieldValue(const QCommandLineParser& parser, const QString& name, std::int32_t lo, std::int32_t hi)
-{
-    return ReadBounded(View(RequiredValue(parser, name)), lo, hi);
-}
-
 } // namespace
-
-std::u16string_view View(const QString& text)
-{
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 QCommandLineOption ValueOption(const QString& name, const QString& description)
 {
@@ -94,8 +85,8 @@ FrameOptions ReadFrameOptions(const QCommandLineParser& parser)
         .Width = WholeNumber(parser, QStringLiteral("width"), 1, MaxImageSide),
         .Height = WholeNumber(parser, QStringLiteral("height"), 1, MaxImageSide),
         .Input = {
-            .CornerCount = FieldValue(parser, QStringLiteral("corners"), scene::MinCornerCount, scene::MaxCornerCount),
-            .SizeValue = FieldValue(parser, QStringLiteral("size"), scene::MinSizeValue, scene::MaxSizeValue),
+            .CornerCount = fields::ReadCornerCount(Utf16View(RequiredValue(parser, QStringLiteral("corners")))),
+            .SizeValue = fields::ReadSizeValue(Utf16View(RequiredValue(parser, QStringLiteral("size")))),
             .CartX = CartPosition(parser),
             .ShowCornerPath = parser.isSet(QStringLiteral("curve")),
         },

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <string_view>
 
 // What render-frame and render-animation share on their command lines: the frame's options
 // with their limits, the reading of the field texts, --help and --version, and the one way a
@@ -17,9 +16,6 @@ namespace command_line {
 struct UsageError {
     QString Message;
 };
-
-// A view of the text for the field readers; it lives as long as the QString it views.
-std::u16string_view View(const QString& text);
 
 QCommandLineOption ValueOption(const QString& name, const QString& description);
 

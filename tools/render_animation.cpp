@@ -3,6 +3,8 @@
 #include "AnimationExport.h"
 #include "AnimationState.h"
 #include "CommandLine.h"
+#include "FieldReaders.h"
+#include "Utf16View.h"
 
 #include <QSaveFile>
 
@@ -52,7 +54,7 @@ std::optional<Options> ParseOptions(const QStringList& arguments)
             .Width = frame.Width,
             .Height = frame.Height,
             .Start = frame.Input,
-            .Speed = animation::SpeedFromText(command_line::View(command_line::RequiredValue(parser, QStringLiteral("speed")))),
+            .Speed = fields::ReadSpeed(Utf16View(command_line::RequiredValue(parser, QStringLiteral("speed")))),
             .Ticks = command_line::WholeNumber(parser, QStringLiteral("ticks"), MinTicks, MaxTicks),
         },
         .Out = command_line::RequiredValue(parser, QStringLiteral("out")),

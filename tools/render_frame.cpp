@@ -147,7 +147,8 @@ int Run(const QStringList& arguments)
     const Options& options = *parsed;
     scene::Image image(options.Frame.Width, options.Frame.Height);
     scene::Surface surface = image.MakeSurface();
-    const double cartXAfter = animation::Redraw(surface, options.Frame.Input);
+    scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
+    const double cartXAfter = animation::Redraw(surface, options.Frame.Input, oneFrame).CartX;
 
     std::vector<OutputFile> files;
     if (!options.Out.isEmpty())

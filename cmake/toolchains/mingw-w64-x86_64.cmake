@@ -14,10 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Programs built here run on the build machine through Wine: ctest and add_custom_command
-# prefix them with it.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
-
 # Everything linked in, so a program needs no MinGW DLL beside it: -static-libgcc and
 # -static-libstdc++ alone would still import libwinpthread-1.dll.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

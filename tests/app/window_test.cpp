@@ -1,6 +1,7 @@
 #include "AnimationTimer.h"
 #include "ApplicationIdentity.h"
 #include "CartX.h"
+#include "FormLayout.h"
 #include "MessageBoxCatcher.h"
 #include "PaintBox.h"
 #include "SceneFrame.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -111,6 +113,22 @@ QWidget* ControlNamed(TForm1& form, const QString& name)
     return qobject_cast<QWidget*>(PartNamed(form, name));
 }
 
+// The value the layout table gives the part's property; nothing where the table has none.
+std::optional<QVariant> TableValue(const QString& part, const QByteArray& property)
+{
+    if (part == QStringLiteral("Timer1"))
+        return QVariant(form::TimerIntervalMs);
+    const form::Control& control = form::ControlNamed(part.toStdString());
+    const form::Rect& bounds = control.Bounds;
+    if (property == "geometry")
+        return QRect(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    if (property == "pos")
+        return QPoint(bounds.Left, bounds.Top);
+    if (property == "text")
+        return QString::fromUtf8(control.Text);
+    return std::nullopt;
+}
+
 void CompareWithScene(const PaintBox& paintBox, const scene::FrameInput& input)
 {
     QCOMPARE(paintBox.Frame(), SceneFrame(paintBox.DeviceSize(), paintBox.devicePixelRatioF(), input));
@@ -198,6 +216,9 @@ private slots:
         QFETCH(QByteArray, property);
         QFETCH(QVariant, value);
         QCOMPARE(PartNamed(*m_form, part)->property(property), value);
+        // The window is built from the table, which must give the same values.
+        if (const std::optional<QVariant> table = TableValue(part, property))
+            QCOMPARE(*table, value);
     }
 
     void fontsAreSizedInPixels_data()

@@ -36,7 +36,8 @@ DrawnFrame Draw(const scene::FrameInput& input, int width = Width, int height = 
 {
     DrawnFrame frame{scene::Image(width, height)};
     scene::Surface surface = frame.Image.MakeSurface();
-    frame.CartXAfter = animation::Redraw(surface, input);
+    scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
+    frame.CartXAfter = animation::Redraw(surface, input, oneFrame).CartX;
     return frame;
 }
 
@@ -178,7 +179,9 @@ TEST(ExtremeSizes, DrawWithoutFaultAndKeepTheCart)
     for (auto [width, height] : {std::pair{1, 1}, {1, 500}, {3000, 1}, {1006, 60}, {16384, 64}, {4000, 4000}}) {
         scene::Image image(width, height);
         scene::Surface surface = image.MakeSurface();
-        EXPECT_EQ(animation::Redraw(surface, {.CornerCount = 16, .SizeValue = 10, .CartX = 0, .ShowCornerPath = true}),
+        scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
+        EXPECT_EQ(animation::Redraw(surface, {.CornerCount = 16, .SizeValue = 10, .CartX = 0, .ShowCornerPath = true},
+                                    oneFrame).CartX,
                   0.0);
     }
 }

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(KnownFigures, GeometryField, testing::Values(
 TEST(PhaseOffset, IsTheDoubleNearestToItsFractionOfPi)
 {
     const int divisor[17] = {0, 0, 0, 6, 4, -10, 0, 14, 8, -18, 0, 0, 0, 0, 0, 0, 0};
-    for (int n = MinCornerCount; n <= MaxCornerCount; ++n)
+    for (int n = fields::CornerCount.Min; n <= fields::CornerCount.Max; ++n)
         EXPECT_EQ(PhaseOffset(n), divisor[n] == 0 ? 0.0 : static_cast<double>(PiL / divisor[n])) << "n=" << n;
 }
 
@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(KnownFigures, RoadRows, testing::Values(
 
 TEST(RoadHeight, IsRMinusRAtColumnZero)
 {
-    for (int n = MinCornerCount; n <= MaxCornerCount; ++n)
-        for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
+    for (int n = fields::CornerCount.Min; n <= fields::CornerCount.Max; ++n)
+        for (int s = fields::SizeValue.Min; s <= fields::SizeValue.Max; ++s) {
             const SceneGeometry g = ComputeSceneGeometry(n, s);
             EXPECT_EQ(RoadHeight(g, 0), g.Circumradius - g.Inradius) << "n=" << n << " s=" << s;
         }
@@ -150,7 +150,7 @@ class PerCornerCount : public testing::TestWithParam<int> {};
 // Both comparisons are strict: +-h stay as they are, with count 0.
 TEST_P(PerCornerCount, ReductionLeavesPlusMinusHUnchanged)
 {
-    for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
+    for (int s = fields::SizeValue.Min; s <= fields::SizeValue.Max; ++s) {
         const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
         for (double x : {g.HalfArcWidth, -g.HalfArcWidth}) {
             const ReducedPosition reduced = ReducePosition(g, x);
@@ -178,7 +178,7 @@ TEST_P(PerCornerCount, RollAngleAtTheArcEnds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PerCornerCount, testing::Range(MinCornerCount, MaxCornerCount + 1));
+INSTANTIATE_TEST_SUITE_P(All, PerCornerCount, testing::Range(fields::CornerCount.Min, fields::CornerCount.Max + 1));
 
 // n = 3: phi(h) and the turn back 2 phi(h) - gamma at each arc end.
 TEST(RollAngle, ThreeCornersOvershootAtTheArcEnds)

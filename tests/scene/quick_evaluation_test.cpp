@@ -67,7 +67,7 @@ class QuickEvaluation : public testing::TestWithParam<int> {};
 
 TEST_P(QuickEvaluation, RoadRowsAreTheExtendedRows)
 {
-    for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
+    for (int s = fields::SizeValue.Min; s <= fields::SizeValue.Max; ++s) {
         const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
         for (const PositionRun& run : Runs(g, -1)) {
             std::vector<PixelPoint> points(static_cast<std::size_t>(run.Last - run.First + 1));
@@ -82,7 +82,7 @@ TEST_P(QuickEvaluation, RoadRowsAreTheExtendedRows)
 
 TEST_P(QuickEvaluation, CornerPathPointsAreTheExtendedPoints)
 {
-    for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
+    for (int s = fields::SizeValue.Min; s <= fields::SizeValue.Max; ++s) {
         const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
         for (const PositionRun& run : Runs(g, CornerPathStart)) {
             std::vector<PixelPoint> points;
@@ -102,7 +102,7 @@ TEST_P(QuickEvaluation, WheelCornersAreTheExtendedCorners)
 {
     constexpr double Fractions[] = {0.0, 0.5, 0.25, 0.75};
     const auto corners = [](const WheelPolygon& wheel) { return std::vector<PixelPoint>(wheel.Points().begin(), wheel.Points().end()); };
-    for (int s = MinSizeValue; s <= MaxSizeValue; ++s) {
+    for (int s = fields::SizeValue.Min; s <= fields::SizeValue.Max; ++s) {
         const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
         const int arcEnd = static_cast<int>(std::ceil(g.HalfArcWidth));
         for (int p = -arcEnd; p <= arcEnd; ++p) {
@@ -117,7 +117,7 @@ TEST_P(QuickEvaluation, WheelCornersAreTheExtendedCorners)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCornerCount, QuickEvaluation, testing::Range(MinCornerCount, MaxCornerCount + 1));
+INSTANTIATE_TEST_SUITE_P(EveryCornerCount, QuickEvaluation, testing::Range(fields::CornerCount.Min, fields::CornerCount.Max + 1));
 
 } // namespace
 } // namespace scene

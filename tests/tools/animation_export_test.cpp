@@ -53,7 +53,8 @@ WindowFrames PlayAsTheWindow(const Replay& replay)
             input.CartX = animation::Tick(input.CartX, replay.Speed);
         scene::Image image(replay.Width, replay.Height);
         scene::Surface surface = image.MakeSurface();
-        const double next = animation::Redraw(surface, input);
+        scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
+        const double next = animation::Redraw(surface, input, oneFrame).CartX;
         played.Wrapped = played.Wrapped || next != input.CartX;
         input.CartX = next;
         if (tick % 2 == 0 || tick == replay.Ticks) {

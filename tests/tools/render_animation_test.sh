@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# render-animation's command line: a good export; bad arguments, which give a one-line message
-# naming the option, exit code 2 and no file at all, not even a temporary one; Ctrl+C and
-# SIGTERM, which leave no file either; the progress bar, shown on a terminal only; and
-# --help and --version of both tools.
+# render-animation's command line: a good export; the README's animation byte for byte; bad
+# arguments, which give a one-line message naming the option, exit code 2 and no file at all,
+# not even a temporary one; Ctrl+C and SIGTERM, which leave no file either; the progress bar,
+# shown on a terminal only; and --help and --version of both tools.
 set -uo pipefail
 render_animation=$1
 render_frame=$2
@@ -33,6 +33,15 @@ code=$?
 [ ! -s "$work/stderr" ] || fail "good export: stderr $(cat "$work/stderr")"
 [ "$(head -c 6 "$work/good/a.gif")" = "GIF89a" ] || fail "good export: not a GIF89a file"
 [ "$(ls -A "$work/good")" = "a.gif" ] || fail "good export: directory holds $(ls -A "$work/good")"
+
+# The README's animation, byte for byte: the frames, the stored rectangles and the encoding all
+# stay as they are. The recorded value is the SHA-256 of docs/animation.gif.
+readme_gif=b01f1dc7fb5c8ded7762351a1f3dc4d8b0494972b329ab2b8dab8751e5dbd3b2
+out=$("$render_animation" --width 1006 --height 497 --corners 5 --size 30 --speed 40 --cart-x 80 --ticks 600 \
+  --curve --out "$work/readme.gif")
+[ "$out" = "-128.38011530453653" ] || fail "README animation: stdout '$out'"
+sum=$(sha256sum "$work/readme.gif" | cut -d' ' -f1)
+[ "$sum" = "$readme_gif" ] || fail "README animation: SHA-256 $sum instead of $readme_gif"
 
 # An override replaces the option given before it; "!name" leaves the option out.
 mkdir "$work/bad" "$work/a-directory"

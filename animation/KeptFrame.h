@@ -1,0 +1,35 @@
+#pragma once
+
+#include "AnimationState.h"
+#include "Frame.h"
+#include "Image.h"
+#include "Surface.h"
+
+#include <cstdint>
+
+namespace animation {
+
+// A drawing area's frame between redraws: its pixels, their size and the store that lets the
+// next frame reuse what this one drew. Front ends show the pixels and never write them.
+class KeptFrame {
+public:
+    KeptFrame();
+
+    // Draws the frame for `input` at width x height over the one before (over white when the
+    // size changed) and returns where the next tick starts from and which pixels changed.
+    Redrawn Redraw(int width, int height, const scene::FrameInput& input);
+
+    int Width() const { return m_image.Width(); }
+    int Height() const { return m_image.Height(); }
+    // 0xFFRRGGBB words, Stride() words from one row to the next; they stay in place until
+    // a redraw at another size.
+    const std::uint32_t* Pixels() const { return m_image.Bits(); }
+    int Stride() const { return m_image.Width(); }
+
+private:
+    scene::Image m_image;
+    scene::Surface m_surface;
+    scene::FrameStore m_store;
+};
+
+} // namespace animation
