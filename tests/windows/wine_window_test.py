@@ -264,6 +264,107 @@ def check_keyboard(test):
     check(wait_for("the focus moves on", lambda: test.focused() == order[0], 10), "back in the size field")
 
 
+def nearest(value):
+    """A position's pixel column, halves to even as the drawing rounds."""
+    return round(value)
+
+
+def left_axle_column(image):
+    """The column of the left axle dot, whose inside is the only black in a frame, or None."""
+    black = image.convert("L").point(lambda v: 255 if v == 0 else 0).getbbox()
+    return black[0] + 3 if black else None  # the dot's inside spans the axle column -3..+3
+
+
+def check_controls(test):
+    edits = test.controls("Edit")
+    spins = test.controls("msctls_updown32")
+    # Entering the corner count field with Tab selects its text, so typing replaces it.
+    test.click(edits[0])
+    test.keys("Tab", "6")
+    test.expect_frame("six-corners", corners="6")
+
+    test.click(spins[0], dy=(spins[0]["client"][3] - spins[0]["client"][1]) // 4)
+    check(wait_for("the size field steps", lambda: test.refresh() and test.controls("Edit")[0]["text"] == "26", 10),
+          "a click on the size's up arrow writes 26 into its field")
+    test.expect_frame("size-up", corners="6", size="26")
+
+    checkbox = test.control("Button", text="Kurve zeichnen")
+    test.click(checkbox, dx=6)
+    test.expect_frame("curve", corners="6", size="26", curve=True)
+
+
+def button_text(test, index):
+    return [b["text"] for b in test.refresh()["controls"] if b["class"] == "Button"][index]
+
+
+def check_animation(test):
+    start = test.control("Button", text="Simulation")
+    test.click(start)
+    started = time.monotonic()
+    check(wait_for("the button reads Abbruch", lambda: button_text(test, 1) == "Abbruch", 10),
+          "while running, the probe reads the start/stop button's caption as Abbruch")
+    time.sleep(1)
+    test.click(start)
+    elapsed = time.monotonic() - started
+    check(wait_for("the button reads Simulation", lambda: button_text(test, 1) == "Simulation", 10),
+          "stopped, it reads Simulation again")
+
+    # The screen shows the frame of some tick k; the replay from 80 gives each tick's position.
+    _, shown = test.shows(Image.new("RGB", DRAWING_AREA))
+    ticks = int(elapsed * 100 * 2) + 200
+    result = run([test.render_animation, "--width", str(DRAWING_AREA[0]), "--height", str(DRAWING_AREA[1]),
+                  "--corners", "6", "--size", "26", "--speed", "20", "--cart-x", "80", "--ticks", str(ticks),
+                  "--curve", "--out", os.path.join(test.work, "replay.gif"), "--positions", "-"])
+    if result.returncode != 0:
+        raise Failure(f"render-animation failed: {result.stderr.decode(errors='replace')}")
+    positions = [float(line) for line in result.stdout.decode().split()]
+    axle = left_axle_column(shown)
+    estimate = elapsed * 100
+    candidates = sorted(range(len(positions)), key=lambda k: abs(k - estimate))
+    likely = [k for k in candidates if axle is not None and abs(nearest(positions[k]) - axle) <= 1]
+    for k in likely + [k for k in candidates if k not in likely]:
+        expected = test.expected("run", corners="6", size="26", cart_x=repr(positions[k]), curve=True)
+        if ImageChops.difference(shown, expected).getbbox() is None:
+            check(k > 0, f"after the run the drawing area shows the frame of tick {k} of the replay "
+                         f"(position {positions[k]}, {elapsed:.1f} s)")
+            break
+    else:
+        test.report_difference("run", expected, shown)
+
+    test.click(test.control("Button", text="Zurücksetzen"))
+    test.expect_frame("reset", corners="6", size="26", curve=True)
+
+
+def check_odd_texts(test):
+    edits = test.controls("Edit")
+    million = "1000000"
+    cases = [  # field, text set, size and corner texts the frame reads
+        (0, [""], "", "6"),
+        (0, ["99"], "99", "6"),
+        (1, ["6O"], "99", "6O"),
+        (0, ["$3C"], "$3C", "6O"),
+        (1, ["--spaces", million], "$3C", " "),
+    ]
+    for number, (field, text, size, corners) in enumerate(cases, 1):
+        test.probe.set_text(edits[field], *text)
+        shown_text = " " * int(million) if text[0] == "--spaces" else text[0]
+        test.expect_frame(f"odd-text-{number}", corners=corners, size=size, curve=True)
+        current = test.refresh()["controls"]
+        edit = next(c for c in current if c["handle"] == edits[field]["handle"])
+        check(edit["text_length"] == len(shown_text) and shown_text.startswith(edit["text"]),
+              f"the field keeps the text it was given ({len(shown_text)} characters)")
+
+
+def check_close(test):
+    test.click(test.controls("Edit")[0])
+    test.keys("alt+F4")
+    try:
+        test.program.wait(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure("Alt+F4 did not end the program")
+    check(True, "Alt+F4 closes the window and ends the program")
+
+
 def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
@@ -276,6 +377,10 @@ def main():
             check_resources(test)
             test.expect_frame("start")
             check_keyboard(test)
+            check_controls(test)
+            check_animation(test)
+            check_odd_texts(test)
+            check_close(test)
         except Failure as failure:
             print(f"FAIL: {failure}", file=sys.stderr)
             log = os.path.join(work, "program.log")
