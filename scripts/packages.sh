@@ -12,3 +12,9 @@ test_packages=(
   clang libclang-rt-14-dev
   dpkg-dev file lintian appstream librsvg2-bin
 )
+# The Windows program: MinGW-w64 cross-builds it, makensis its installer (ImageMagick makes the
+# icon), and its tests run it under Wine.
+windows_packages=(
+  cmake ninja-build imagemagick
+  g++-mingw-w64-x86-64-posix nsis wine wine64
+)
