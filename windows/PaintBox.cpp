@@ -1,5 +1,10 @@
 #include "PaintBox.h"
 
+#include "WideText.h"
+
+#include <initguid.h>
+#include <oleacc.h>
+
 #include <algorithm>
 
 namespace windows {
@@ -35,8 +40,16 @@ PaintBox::PaintBox(const animation::KeptFrame& frame, std::function<void()> fram
 {
 }
 
+PaintBox::~PaintBox()
+{
+    if (m_accessibleProperties)
+        m_accessibleProperties->Release();
+}
+
 HWND PaintBox::Create(HWND parent, int id, HINSTANCE instance)
 {
+    CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                     reinterpret_cast<void**>(&m_accessibleProperties));
     m_window = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
     return m_window;
@@ -65,6 +78,15 @@ void PaintBox::Show(const scene::PixelRect& changed)
         m_shown(area);
 }
 
+void PaintBox::Describe(const std::string& description)
+{
+    if (description == m_description || !m_accessibleProperties)
+        return;
+    m_description = description;
+    m_accessibleProperties->SetHwndPropStr(m_window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                           PROPID_ACC_DESCRIPTION, Wide(description).c_str());
+}
+
 LRESULT CALLBACK PaintBox::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -85,9 +107,17 @@ LRESULT PaintBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         Paint();
         return 0;
+    case WM_NCDESTROY:
+        if (m_accessibleProperties) {
+            MSAAPROPID description = PROPID_ACC_DESCRIPTION;
+            m_accessibleProperties->ClearHwndProps(m_window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                                   &description, 1);
+        }
+        break;
     default:
-        return DefWindowProcW(m_window, message, wParam, lParam);
+        break;
     }
+    return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
 void PaintBox::Paint()

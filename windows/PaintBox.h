@@ -6,6 +6,9 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
+
+struct IAccPropServices;
 
 namespace windows {
 
@@ -20,6 +23,7 @@ public:
     PaintBox(const animation::KeptFrame& frame, std::function<void()> frameNeeded);
     PaintBox(const PaintBox&) = delete;
     PaintBox& operator=(const PaintBox&) = delete;
+    ~PaintBox();
 
     HWND Create(HWND parent, int id, HINSTANCE instance);
     HWND Handle() const { return m_window; }
@@ -30,6 +34,10 @@ public:
     // Puts the frame's changed rectangle on screen before returning; the rest of the screen
     // already shows the same pixels.
     void Show(const scene::PixelRect& changed);
+
+    // Tells assistive technologies what the frame shows (UTF-8). An unchanged text is not set
+    // again, so frames that only move the cart announce nothing.
+    void Describe(const std::string& description);
 
     // Learns of every rectangle put on screen, for measuring.
     void ObserveShown(std::function<void(const scene::PixelRect&)> observer) { m_shown = std::move(observer); }
@@ -45,6 +53,9 @@ private:
     std::function<void(const scene::PixelRect&)> m_shown;
     HWND m_window = nullptr;
     bool m_painting = false;
+    std::string m_description;
+    // The system's store of accessible properties; none where the system has none.
+    IAccPropServices* m_accessibleProperties = nullptr;
 };
 
 } // namespace windows

@@ -4,6 +4,7 @@
 #include "WideText.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <algorithm>
 
@@ -48,8 +49,9 @@ const TForm1::Wiring TForm1::Wirings[] = {
     {"Button2", BN_CLICKED, &TForm1::Button2Click},
 };
 
-void TForm1::RegisterWindowClasses(HINSTANCE instance)
+void TForm1::PrepareProcess(HINSTANCE instance)
 {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const INITCOMMONCONTROLSEX commonControls{sizeof commonControls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&commonControls);
 
@@ -479,6 +481,7 @@ form::ControlReadings TForm1::Readings()
 void TForm1::Show(const form::Repaint& repaint)
 {
     PaintBox1.Show(repaint.Changed);
+    PaintBox1.Describe(repaint.Description);
 }
 
 void TForm1::PaintBox1Paint()

@@ -25,7 +25,9 @@ class TForm1 {
     form::Form m_form;
 
 public:
-    static void RegisterWindowClasses(HINSTANCE instance);
+    // What the window needs of the process before it is built, once: COM for the drawing area's
+    // accessible description, the common controls and the window classes.
+    static void PrepareProcess(HINSTANCE instance);
 
     // Builds the window hidden, at the size and place it opens with, then runs FormCreate.
     explicit TForm1(HINSTANCE instance);

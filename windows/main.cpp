@@ -4,7 +4,7 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
-    windows::TForm1::RegisterWindowClasses(instance);
+    windows::TForm1::PrepareProcess(instance);
     windows::TForm1 Form1(instance);
     Form1.Show(showCommand);
 

@@ -7,8 +7,9 @@ set -euo pipefail
 
 objdump=$1
 shift
-# Part of every Windows; msvcrt.dll is the C runtime MinGW-w64 builds against by default.
-readonly system_dlls=" KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll msvcrt.dll "
+# Part of every Windows; msvcrt.dll is the C runtime MinGW-w64 builds against by default, ole32.dll
+# brings COM, through which the drawing area tells screen readers what it shows.
+readonly system_dlls=" KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll ole32.dll msvcrt.dll "
 
 status=0
 for program in "$@"; do
