@@ -74,7 +74,7 @@ void Export(benchmark::State& state)
             bytes += written.size();
             return true;
         };
-        benchmark::DoNotOptimize(animation_export::Export(replay, count, [](int) { return true; }));
+        benchmark::DoNotOptimize(animation_export::Export(replay, count, [](int, double) { return true; }));
     }
     state.counters["file_frames"] = animation_export::FileFrameCount(replay.Ticks);
     state.counters["file_bytes"] = static_cast<double>(bytes);

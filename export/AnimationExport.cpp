@@ -246,9 +246,9 @@ std::optional<double> Export(const Replay& replay, gif::ByteSink sink, const Tic
     double cartX = drawTick(replay.Start.CartX);
     for (int tick = 1; tick <= replay.Ticks; ++tick) {
         const bool inFile = tick % TicksPerFileFrame == 0 || tick == replay.Ticks;
-        cartX = inFile ? drawTick(animation::Tick(cartX, replay.Speed))
-                       : animation::TickUnseen(cartX, replay.Speed, geometry, replay.Width);
-        if (!tickDone(tick))
+        const double drawn = animation::Tick(cartX, replay.Speed);
+        cartX = inFile ? drawTick(drawn) : animation::TickUnseen(cartX, replay.Speed, geometry, replay.Width);
+        if (!tickDone(tick, drawn))
             return std::nullopt;
     }
     frames.Finish();

@@ -28,8 +28,9 @@ inline constexpr int TransparentIndex = 7;
 // Ticks 0, 2, 4, ... and, for an odd count, the last tick.
 int FileFrameCount(int ticks);
 
-// Told after each tick how many are done; answers whether to go on.
-using TickDone = std::function<bool(int ticksDone)>;
+// Told after each tick how many are done and the position the window draws at that tick, the
+// file leaving it out or not; answers whether to go on.
+using TickDone = std::function<bool(int ticksDone, double drawnCartX)>;
 
 // Writes the replay; returns CartX after the last tick, or nothing when `tickDone` stopped it.
 // Frames are drawn and written one at a time: memory stays at a few frames, whatever the count.

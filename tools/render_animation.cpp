@@ -6,6 +6,7 @@
 #include "FieldReaders.h"
 #include "Utf16View.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ constexpr int MaxTicks = 1'000'000;
 struct Options {
     animation_export::Replay Replay;
     QString Out;
+    QString Positions;
 };
 
 // Nothing when --help or --version was answered.
@@ -45,6 +47,10 @@ std::optional<Options> ParseOptions(const QStringList& arguments)
                                                                .arg(MinTicks)
                                                                .arg(MaxTicks)),
         command_line::ValueOption(QStringLiteral("out"), QStringLiteral("GIF file to write.")),
+        command_line::ValueOption(QStringLiteral("positions"),
+                                  QStringLiteral("File to write the cart position drawn at every tick to, ticks 0 to "
+                                                 "--ticks, one per line; - for standard output instead of the "
+                                                 "position after the last tick.")),
     });
     if (!command_line::Parse(parser, arguments))
         return std::nullopt;
@@ -58,6 +64,7 @@ std::optional<Options> ParseOptions(const QStringList& arguments)
             .Ticks = command_line::WholeNumber(parser, QStringLiteral("ticks"), MinTicks, MaxTicks),
         },
         .Out = command_line::RequiredValue(parser, QStringLiteral("out")),
+        .Positions = parser.value(QStringLiteral("positions")),
     };
 }
 
@@ -134,10 +141,51 @@ private:
     Clock::time_point m_lastShown;
 };
 
-UsageError CannotWrite(const QString& path, const QString& why)
+UsageError CannotWrite(const QString& option, const QString& path, const QString& why)
 {
-    return UsageError{QStringLiteral("--out: cannot write %1: %2").arg(path, why)};
+    return UsageError{QStringLiteral("--%1: cannot write %2: %3").arg(option, path, why)};
 }
+
+// The position drawn at every tick, one line each, on standard output or into a file that,
+// like the GIF, appears only once complete.
+class PositionList {
+public:
+    // An empty path asks for no list.
+    explicit PositionList(const QString& path)
+        : m_toStandardOutput(path == QStringLiteral("-"))
+    {
+        if (path.isEmpty() || m_toStandardOutput)
+            return;
+        m_file.emplace(path);
+        if (!m_file->open(QIODevice::WriteOnly))
+            throw CannotWrite(QStringLiteral("positions"), path, m_file->errorString());
+    }
+
+    bool ToStandardOutput() const { return m_toStandardOutput; }
+
+    void Add(double cartX)
+    {
+        if (!m_toStandardOutput && !m_file)
+            return;
+        char line[32];
+        const int length = std::snprintf(line, sizeof line, "%.17g\n", cartX);
+        if (m_toStandardOutput)
+            std::fwrite(line, 1, static_cast<std::size_t>(length), stdout);
+        else
+            m_file->write(line, length); // a failed write fails the commit
+    }
+
+    // Nothing to do for standard output or without a list.
+    void Commit()
+    {
+        if (m_file && !m_file->commit())
+            throw CannotWrite(QStringLiteral("positions"), m_file->fileName(), m_file->errorString());
+    }
+
+private:
+    bool m_toStandardOutput;
+    std::optional<QSaveFile> m_file;
+};
 
 int Run(const QStringList& arguments)
 {
@@ -146,23 +194,28 @@ int Run(const QStringList& arguments)
         return 0;
     const Options& options = *parsed;
 
-    // Caught before the temporary file exists, so that no signal can leave it behind.
+    // Caught before the temporary files exist, so that no signal can leave one behind.
     CatchStopSignals();
     std::optional<double> cartX;
+    bool positionsOnStandardOutput = false;
     {
         // Written beside the target and renamed over it only once complete.
         QSaveFile file(options.Out);
         if (!file.open(QIODevice::WriteOnly))
-            throw CannotWrite(options.Out, file.errorString());
+            throw CannotWrite(QStringLiteral("out"), options.Out, file.errorString());
+        PositionList positions(options.Positions);
+        positionsOnStandardOutput = positions.ToStandardOutput();
         ProgressBar progress(options.Replay.Ticks);
         const auto write = [&file](std::span<const std::uint8_t> bytes) {
             const auto size = static_cast<qint64>(bytes.size());
             return file.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
         };
-        const auto tickDone = [&progress](int done) {
+        const auto tickDone = [&progress, &positions](int done, double drawnCartX) {
+            positions.Add(drawnCartX);
             progress.Update(done);
             return StopSignal == 0;
         };
+        positions.Add(options.Replay.Start.CartX);
         try {
             cartX = animation_export::Export(options.Replay, write, tickDone);
         } catch (const std::bad_alloc&) {
@@ -171,16 +224,26 @@ int Run(const QStringList& arguments)
                                  .arg(options.Replay.Height)};
         } catch (const std::runtime_error& error) {
             progress.Finish();
-            throw CannotWrite(options.Out, file.error() != QFileDevice::NoError ? file.errorString() : error.what());
+            throw CannotWrite(QStringLiteral("out"), options.Out,
+                              file.error() != QFileDevice::NoError ? file.errorString() : error.what());
         }
         progress.Finish();
-        if (cartX && !file.commit())
-            throw CannotWrite(options.Out, file.errorString());
-        // Stopped: the file goes out of scope uncommitted, which removes the temporary one.
+        if (cartX) {
+            if (!file.commit())
+                throw CannotWrite(QStringLiteral("out"), options.Out, file.errorString());
+            try {
+                positions.Commit();
+            } catch (const UsageError&) {
+                QFile::remove(options.Out); // every file or none
+                throw;
+            }
+        }
+        // Stopped: the files go out of scope uncommitted, which removes the temporary ones.
     }
     if (!cartX)
         EndBySignal(StopSignal);
-    std::printf("%.17g\n", *cartX);
+    if (!positionsOnStandardOutput)
+        std::printf("%.17g\n", *cartX);
     return 0;
 }
 

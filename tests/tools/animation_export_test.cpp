@@ -21,6 +21,7 @@ using Pixels = std::vector<std::uint32_t>; // 0xRRGGBB, row after row
 struct Exported {
     std::vector<std::uint8_t> Bytes;
     std::optional<double> CartX;
+    std::vector<double> Drawn; // at ticks 1, 2, ...
 };
 
 Exported ExportToMemory(const Replay& replay)
@@ -32,7 +33,10 @@ Exported ExportToMemory(const Replay& replay)
             exported.Bytes.insert(exported.Bytes.end(), bytes.begin(), bytes.end());
             return true;
         },
-        [](int) { return true; });
+        [&exported](int, double drawnCartX) {
+            exported.Drawn.push_back(drawnCartX);
+            return true;
+        });
     return exported;
 }
 
@@ -40,6 +44,7 @@ Exported ExportToMemory(const Replay& replay)
 // each on a fresh image, the wrap-around applied after every one.
 struct WindowFrames {
     std::vector<Pixels> Frames;
+    std::vector<double> Drawn; // at ticks 1, 2, ...
     double CartX = 0;
     bool Wrapped = false;
 };
@@ -49,8 +54,10 @@ WindowFrames PlayAsTheWindow(const Replay& replay)
     WindowFrames played;
     scene::FrameInput input = replay.Start;
     for (int tick = 0; tick <= replay.Ticks; ++tick) {
-        if (tick > 0)
+        if (tick > 0) {
             input.CartX = animation::Tick(input.CartX, replay.Speed);
+            played.Drawn.push_back(input.CartX);
+        }
         scene::Image image(replay.Width, replay.Height);
         scene::Surface surface = image.MakeSurface();
         scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
@@ -173,6 +180,7 @@ TEST_P(ExportMatchesTheWindow, FrameByFrame)
     const WindowFrames window = PlayAsTheWindow(c.Run);
     ASSERT_EQ(window.Wrapped, c.Wraps) << "the case no longer exercises what its name says";
     EXPECT_EQ(exported.CartX, window.CartX);
+    EXPECT_EQ(exported.Drawn, window.Drawn);
 
     const DecodedGif gif = Decode(exported.Bytes);
     ASSERT_EQ(gif->SWidth, c.Run.Width);
@@ -246,7 +254,7 @@ TEST(Export, StopsWhenAskedAndSaysSo)
     int lastTick = 0;
     const auto result = animation_export::Export(
         OddTicks, [](std::span<const std::uint8_t>) { return true; },
-        [&lastTick](int done) {
+        [&lastTick](int done, double) {
             lastTick = done;
             return done < 3;
         });
@@ -263,7 +271,7 @@ TEST(Export, AnOutputThatFailsIsAnError)
             written += bytes.size();
             return written <= room;
         };
-        EXPECT_THROW(animation_export::Export(OddTicks, fillUp, [](int) { return true; }), std::runtime_error)
+        EXPECT_THROW(animation_export::Export(OddTicks, fillUp, [](int, double) { return true; }), std::runtime_error)
             << "room for " << room << " bytes";
     }
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# render-animation's command line: a good export; the README's animation byte for byte; bad
-# arguments, which give a one-line message naming the option, exit code 2 and no file at all,
-# not even a temporary one; Ctrl+C and SIGTERM, which leave no file either; the progress bar,
-# shown on a terminal only; and --help and --version of both tools.
+# render-animation's command line: a good export, with the positions of its ticks; the README's
+# animation byte for byte; bad arguments, which give a one-line message naming the option, exit
+# code 2 and no file at all, not even a temporary one; Ctrl+C and SIGTERM, which leave no file
+# either; the progress bar, shown on a terminal only; and --help and --version of both tools.
 set -uo pipefail
 render_animation=$1
 render_frame=$2
@@ -34,6 +34,14 @@ code=$?
 [ "$(head -c 6 "$work/good/a.gif")" = "GIF89a" ] || fail "good export: not a GIF89a file"
 [ "$(ls -A "$work/good")" = "a.gif" ] || fail "good export: directory holds $(ls -A "$work/good")"
 
+# The position drawn at every tick, 0 to 3: into a file beside the usual output, or on standard
+# output instead of it.
+out=$("$render_animation" "${small[@]}" --ticks 3 --out "$work/good/b.gif" --positions "$work/good/positions")
+[ "$out" = "6" ] || fail "positions to a file: stdout '$out'"
+[ "$(cat "$work/good/positions")" = $'0\n2\n4\n6' ] || fail "positions to a file: $(cat "$work/good/positions")"
+out=$("$render_animation" "${small[@]}" --ticks 3 --out "$work/good/c.gif" --positions -)
+[ "$out" = $'0\n2\n4\n6' ] || fail "positions on stdout: '$out'"
+
 # The README's animation, byte for byte: the frames, the stored rectangles and the encoding all
 # stay as they are. The recorded value is the SHA-256 of docs/animation.gif.
 readme_gif=b01f1dc7fb5c8ded7762351a1f3dc4d8b0494972b329ab2b8dab8751e5dbd3b2
@@ -60,6 +68,8 @@ bad_cases=(
   "--bogus|bogus"
   "--out $work/bad/missing-directory/a.gif|out"
   "--out $work/a-directory|out"
+  "--positions $work/bad/missing-directory/positions|positions"
+  "--positions $work/a-directory|positions"
 )
 for case in "${bad_cases[@]}"; do
   override=${case%|*}
@@ -89,7 +99,8 @@ done
 # standard error, a file here, stays empty.
 for signal in INT TERM; do
   mkdir "$work/$signal"
-  "$render_animation" "${long[@]}" --out "$work/$signal/a.gif" >/dev/null 2>"$work/$signal.stderr" &
+  "$render_animation" "${long[@]}" --out "$work/$signal/a.gif" --positions "$work/$signal/positions" \
+    >/dev/null 2>"$work/$signal.stderr" &
   pid=$!
   started+=("$pid")
   # Under way once it holds its output open; the temporary file may have no name yet.

@@ -2,9 +2,9 @@
 """Starts the built program on a real display server and works it the way an assistive
 technology does: it reads the accessible tree, sets field texts, toggles the check box and
 presses the buttons through the accessibility bus, and after every step compares the drawing
-area on the screen, pixel for pixel, with render-frame.
+area on the screen, pixel for pixel, with render-frame; render-animation replays the ticks.
 
-    accessible_window_checks.py --platform xcb|wayland [--scale S] APP RENDER-FRAME
+    accessible_window_checks.py --platform xcb|wayland [--scale S] APP RENDER-FRAME RENDER-ANIMATION
 
 Run inside display_session.py with --bus. On wayland the scale is weston's output scale; on xcb
 it is handed to the program as QT_SCALE_FACTOR. The drawing area is then drawn in device pixels,
@@ -180,34 +180,39 @@ def screenshot_wayland(work, box=None):
 
 
 class Frames:
-    """render-frame's pictures at the drawing area's device size."""
+    """render-frame's pictures and render-animation's replays at the drawing area's device size."""
 
-    def __init__(self, render_frame, size, work):
+    def __init__(self, render_frame, render_animation, size, work):
         self.render_frame = render_frame
+        self.render_animation = render_animation
         self.size = size
         self.work = work
 
-    def _run(self, corners, size, cart_x, curve, *outputs):
-        command = [self.render_frame, "--width", str(self.size[0]), "--height", str(self.size[1]),
-                   "--corners", str(corners), "--size", str(size), "--cart-x", repr(cart_x), *outputs]
+    def _run(self, tool, corners, size, cart_x, curve, *options):
+        command = [tool, "--width", str(self.size[0]), "--height", str(self.size[1]),
+                   "--corners", str(corners), "--size", str(size), "--cart-x", repr(cart_x), *options]
         if curve:
             command.append("--curve")
         return subprocess.run(command, check=True, capture_output=True, text=True, timeout=WAIT_SECONDS).stdout
 
     def picture(self, corners, size, cart_x, curve):
         path = os.path.join(self.work, "expected.png")
-        self._run(corners, size, cart_x, curve, "--out", path)
+        self._run(self.render_frame, corners, size, cart_x, curve, "--out", path)
         with Image.open(path) as picture:
             return picture.convert("RGB")
 
     def road_top(self, corners, size):
         """The highest row of the road: above it only the cart and the corner path are drawn."""
-        frame = json.loads(self._run(corners, size, 80.0, False, "--json", "-"))
+        frame = json.loads(self._run(self.render_frame, corners, size, 80.0, False, "--json", "-"))
         return min(y for _, y in frame["road"])
 
-    def position_after(self, corners, size, cart_x, curve):
-        """Where the next tick starts from once the frame at cart_x is drawn: the wrap-around."""
-        return float(self._run(corners, size, cart_x, curve))
+    def replayed_positions(self, scene, ticks):
+        """The cart positions drawn after 0..ticks ticks from 80, wrap-around included, as the
+        window's timer would draw them with the scene's fields."""
+        output = self._run(self.render_animation, scene.corners, scene.size, 80.0, scene.curve,
+                           "--speed", str(scene.speed_value), "--ticks", str(ticks),
+                           "--out", os.path.join(self.work, "replay.gif"), "--positions", "-")
+        return [float(line) for line in output.split()]
 
 
 def find_picture(screen, picture):
@@ -359,33 +364,6 @@ def check_wayland_window(log_path):
     ok(f"window {width}x{height} holds the client area and Qt's title bar with its close button")
 
 
-def replayed_positions(frames, scene, ticks):
-    """The cart positions drawn after 0..ticks ticks from 80, with the wrap-around as the
-    redraw applies it. Within a pass the position grows, so the tick that wraps is found by bisection."""
-    drawn = [80.0]
-    while len(drawn) <= ticks:
-        start = len(drawn) - 1
-        run = [drawn[-1]]
-        for _ in range(start, ticks):
-            run.append(run[-1] + scene.speed_value / 10.0)
-
-        def wraps(index):
-            return frames.position_after(scene.corners, scene.size, run[index], scene.curve) != run[index]
-
-        low, high = 0, len(run)
-        while low < high:
-            middle = (low + high) // 2
-            if wraps(middle):
-                high = middle
-            else:
-                low = middle + 1
-        drawn.extend(run[1:low + 1])
-        if low < len(run) - 1:
-            after_wrap = frames.position_after(scene.corners, scene.size, run[low], scene.curve)
-            drawn.append(after_wrap + scene.speed_value / 10.0)
-    return drawn[:ticks + 1]
-
-
 def rightmost_mark(picture, band_bottom):
     """The rightmost non-white column above the road: the front of the cart, or the end of the
     corner path while the cart is out of sight."""
@@ -397,7 +375,7 @@ def find_tick(frames, scene, shown, most_ticks):
     """The tick count whose replayed frame equals what the screen shows, or None. The front of
     the cart keeps its distance to the cart position, so the candidates whose front lies nearest
     the one on the screen are compared first; none is left out."""
-    positions = replayed_positions(frames, scene, most_ticks)
+    positions = frames.replayed_positions(scene, most_ticks)
     band_bottom = frames.road_top(scene.corners, scene.size)
     # Positions are in device pixels: the program draws at the device size.
     front_from_position = rightmost_mark(frames.picture(scene.corners, scene.size, 80.0, scene.curve),
@@ -465,6 +443,7 @@ def main():
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("app")
     parser.add_argument("render_frame")
+    parser.add_argument("render_animation")
     options = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda number, _frame: sys.exit(128 + number))
 
@@ -483,7 +462,7 @@ def main():
         tree = Tree(app.pid)
         scene = Scene()
         device_size = tuple(math.ceil(side * options.scale) for side in DRAWING_AREA)
-        frames = Frames(options.render_frame, device_size, work)
+        frames = Frames(options.render_frame, options.render_animation, device_size, work)
         screen = Screen(options.platform, work)
         check_tree(tree, scene)
         check_layout(tree)
