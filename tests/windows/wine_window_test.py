@@ -148,7 +148,11 @@ class WindowTest:
         left, top, right, bottom = control["client"]
         x = left + (dx if dx is not None else (right - left) // 2)
         y = top + (dy if dy is not None else (bottom - top) // 2)
-        xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        # mousemove --sync waits for a move, and for its own long timeout when there is none.
+        here = dict(line.split("=") for line in xdotool("getmouselocation", "--shell").split())
+        if (int(here["X"]), int(here["Y"])) != (x, y):
+            xdotool("mousemove", "--sync", str(x), str(y))
+        xdotool("click", "1")
 
     def keys(self, *names):
         xdotool("key", "--delay", "50", *names)
@@ -282,6 +286,11 @@ def check_controls(test):
     test.click(edits[0])
     test.keys("Tab", "6")
     test.expect_frame("six-corners", corners="6")
+    # The arrow keys in a field step it as its spin buttons do; Enter there presses nothing.
+    test.keys("Up", "Return")
+    test.expect_frame("seven-corners", corners="7")
+    test.keys("Down")
+    test.expect_frame("six-corners-again", corners="6")
 
     test.click(spins[0], dy=(spins[0]["client"][3] - spins[0]["client"][1]) // 4)
     check(wait_for("the size field steps", lambda: test.refresh() and test.controls("Edit")[0]["text"] == "26", 10),
@@ -331,8 +340,11 @@ def check_animation(test):
     else:
         test.report_difference("run", expected, shown)
 
-    test.click(test.control("Button", text="Zurücksetzen"))
+    # Enter presses the focused button: the click left the focus on the start/stop button.
+    check(test.focused()["handle"] == start["handle"], "the start/stop button has the focus after its click")
+    test.keys("Tab", "Return")
     test.expect_frame("reset", corners="6", size="26", curve=True)
+    check(button_text(test, 1) == "Simulation", "Enter on the reset button left the animation stopped")
 
 
 def check_odd_texts(test):
