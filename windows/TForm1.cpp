@@ -266,6 +266,9 @@ void TForm1::PlaceWindow()
 
 void TForm1::Layout()
 {
+    // The window is sized once while it is created, before its controls are.
+    if (!Panel1)
+        return;
     RECT client{};
     GetClientRect(m_window, &client);
     // The panel takes the full width along the bottom edge, the drawing area the rest.
@@ -430,14 +433,15 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TForm1::OnCommand(WORD id, WORD notification)
 {
-    if (!m_created)
+    // Ids below the first control's are the dialog manager's own commands.
+    if (!m_created || id < FirstControlId)
         return;
-    const HWND control = GetDlgItem(Panel1, id);
-    const form::Control* row = control ? RowOf(control) : nullptr;
-    if (!row)
+    const std::size_t index = id - FirstControlId;
+    if (index >= m_controls.size())
         return;
+    const form::Control& row = *m_controls[index].Row;
     for (const Wiring& wiring : Wirings)
-        if (wiring.Control == row->Name && wiring.Notification == notification)
+        if (wiring.Control == row.Name && wiring.Notification == notification)
             Run(wiring.Run);
 }
 
