@@ -2,15 +2,16 @@
 // the caption, lists the window and its controls as JSON, and sets or reads a control's text
 // through window messages.
 //
-//     kantrollbahn-probe window CAPTION          the window and its controls, in the order of
-//                                               the windows (the order Tab moves in)
+//     kantrollbahn-probe window CAPTION          the visible window and its controls, in the
+//                                               order of the windows (the order Tab moves in)
 //     kantrollbahn-probe set-text HWND TEXT      WM_SETTEXT
 //     kantrollbahn-probe set-text HWND --spaces N    N spaces
 //     kantrollbahn-probe close HWND              WM_CLOSE
 //     kantrollbahn-probe resources PROGRAM.exe   the sizes of its first icon, its version
 //                                               strings and its manifest
 //
-// Exits with 1 and a line on standard error when the window or control is not there.
+// Exits with 1 and a line on standard error when the window or control is not there, with 3
+// when the program did not answer a message in time.
 
 #include <windows.h>
 
@@ -69,17 +70,24 @@ std::string Rect(const RECT& r)
     return text;
 }
 
+// Whether every message sent so far was answered in time: a program that is still starting
+// or busy answers late, and the listing is then no picture of it.
+bool AllAnswered = true;
+
 // A control's text as the control itself answers WM_GETTEXT; the caption the system keeps
 // for a window of another process can lag behind an edit field's.
 std::wstring TextOf(HWND window)
 {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, AnswerMs, &length))
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, AnswerMs, &length)) {
+        AllAnswered = false;
         return {};
+    }
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        AnswerMs, &copied);
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, AnswerMs, &copied))
+        AllAnswered = false;
     text.resize(copied);
     return text;
 }
@@ -102,7 +110,8 @@ RECT ScreenClient(HWND window)
 LRESULT Answer(HWND window, UINT message, WPARAM wParam = 0)
 {
     DWORD_PTR answer = 0;
-    SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, AnswerMs, &answer);
+    if (!SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, AnswerMs, &answer))
+        AllAnswered = false;
     return static_cast<LRESULT>(answer);
 }
 
@@ -142,8 +151,8 @@ BOOL CALLBACK AddControl(HWND window, LPARAM list)
 int ListWindow(const wchar_t* caption)
 {
     const HWND window = FindWindowW(nullptr, caption);
-    if (!window) {
-        std::fprintf(stderr, "no window captioned as asked\n");
+    if (!window || !IsWindowVisible(window)) {
+        std::fprintf(stderr, "no visible window captioned as asked\n");
         return 1;
     }
     MONITORINFO monitor{};
@@ -161,6 +170,10 @@ int ListWindow(const wchar_t* caption)
     for (std::size_t i = 0; i < controls.size(); ++i)
         json += (i ? ",\n  " : "\n  ") + Describe(controls[i]);
     json += "]}\n";
+    if (!AllAnswered) {
+        std::fprintf(stderr, "the program did not answer within %u ms\n", AnswerMs);
+        return 3;
+    }
     std::fwrite(json.data(), 1, json.size(), stdout);
     return 0;
 }
