@@ -18,3 +18,9 @@ web_packages=(
   emscripten node-acorn
   chromium chromium-driver python3-selenium python3-pil
 )
+# The Windows program: MinGW-w64 cross-builds it, makensis its installer (ImageMagick makes the
+# icon), and its tests run it under Wine.
+windows_packages=(
+  cmake ninja-build imagemagick
+  g++-mingw-w64-x86-64-posix nsis wine wine64
+)

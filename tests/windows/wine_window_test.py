@@ -1,0 +1,408 @@
+#!/usr/bin/python3
+"""The Windows program in a real window under Wine, worked as a user works it.
+
+    wine_window_test.py KANTROLLBAHN.exe PROBE.exe RENDER-FRAME RENDER-ANIMATION
+
+Run it inside tests/support/display_session.py --x11 (Xvfb at 96 dpi, no window manager) and
+tests/support/wine_prefix.py (a Wine prefix of its own). The window is found by its caption;
+mouse and keys come through the X server (xdotool), odd field texts and the start/stop
+button's caption go through window messages from the cross-built probe program. The drawing
+area is compared pixel for pixel with the native render-frame, and the frame after a run of
+the animation with the tick whose position render-animation gives. Every wait is bounded;
+the program is ended however the test ends.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image, ImageChops
+from Xlib import X, display as xdisplay
+
+CAPTION = "Kantrollen"
+CLIENT_SIZE = (1006, 560)
+DRAWING_AREA = (1006, 497)
+WAIT_SECONDS = 30  # Wine starts slowly while both cores are busy
+COMMAND_SECONDS = 60
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+    print(f"ok: {what}", flush=True)
+
+
+def wait_for(what, attempt, seconds=WAIT_SECONDS):
+    """Calls attempt until it gives something other than None or False, for at most seconds."""
+    deadline = time.monotonic() + seconds
+    while True:
+        result = attempt()
+        if result not in (None, False):
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"{what}: not within {seconds} s")
+        time.sleep(0.1)
+
+
+def run(command):
+    """Runs a command to its end. Its output goes through files, not pipes: a Wine program can
+    leave Wine's own processes holding a pipe open long after it has ended."""
+    with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
+        result = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=output, stderr=errors,
+                                timeout=COMMAND_SECONDS, check=False)
+        output.seek(0)
+        errors.seek(0)
+        result.stdout = output.read()
+        result.stderr = errors.read()
+    return result
+
+
+class Probe:
+    def __init__(self, path):
+        self.path = path
+
+    def call(self, *arguments):
+        result = run(["wine", self.path, *arguments])
+        return result.returncode, result.stdout.decode("utf-8", errors="replace")
+
+    def window(self):
+        """The window and its controls, or None while there is no such window."""
+        code, output = self.call("window", CAPTION)
+        return json.loads(output) if code == 0 else None
+
+    def set_text(self, control, *text):
+        code, _ = self.call("set-text", str(control["handle"]), *text)
+        if code != 0:
+            raise Failure(f"the probe could not set the text of {control['class']} {control['handle']}")
+
+
+class Screen:
+    def __init__(self):
+        self.display = xdisplay.Display()
+        self.root = self.display.screen().root
+
+    def grab(self, box):
+        left, top, right, bottom = box
+        image = self.root.get_image(left, top, right - left, bottom - top, X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (right - left, bottom - top), image.data, "raw", "BGRX")
+
+
+def xdotool(*arguments):
+    result = run(["xdotool", *arguments])
+    if result.returncode != 0:
+        raise Failure(f"xdotool {' '.join(arguments)}: {result.stderr.decode(errors='replace')}")
+    return result.stdout.decode()
+
+
+class WindowTest:
+    def __init__(self, program, probe, render_frame, render_animation, work):
+        self.program_path = program
+        self.probe = Probe(probe)
+        self.render_frame = render_frame
+        self.render_animation = render_animation
+        self.work = work
+        self.screen = Screen()
+        self.program = None
+        self.layout = None
+
+    # --- the program and its window
+
+    def start(self):
+        self.log = open(os.path.join(self.work, "program.log"), "wb")
+        self.program = subprocess.Popen(["wine", self.program_path], stdin=subprocess.DEVNULL, stdout=self.log,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        self.layout = wait_for("the window captioned Kantrollen appears", self.probe.window)
+        self.x_window = wait_for("Wine's X window for it", lambda: xdotool_search(CAPTION))
+
+    def stop(self):
+        if self.program and self.program.poll() is None:
+            os.killpg(self.program.pid, 9)
+            self.program.wait()
+
+    def refresh(self):
+        self.layout = wait_for("the window answers the probe", self.probe.window)
+        return self.layout
+
+    def controls(self, class_name):
+        return [c for c in self.layout["controls"] if c["class"].lower() == class_name.lower()]
+
+    def control(self, class_name, index=0, text=None):
+        found = [c for c in self.controls(class_name) if text is None or c["text"] == text]
+        if len(found) <= index:
+            raise Failure(f"no {class_name} number {index + 1} with text {text!r}")
+        return found[index]
+
+    def drawing_area(self):
+        return self.control("KantrollbahnPaintBox")["client"]
+
+    def click(self, control, dx=None, dy=None):
+        """Clicks at the control's centre, or at dx, dy inside its client area."""
+        left, top, right, bottom = control["client"]
+        x = left + (dx if dx is not None else (right - left) // 2)
+        y = top + (dy if dy is not None else (bottom - top) // 2)
+        # mousemove --sync waits for a move, and for its own long timeout when there is none.
+        here = dict(line.split("=") for line in xdotool("getmouselocation", "--shell").split())
+        if (int(here["X"]), int(here["Y"])) != (x, y):
+            xdotool("mousemove", "--sync", str(x), str(y))
+        xdotool("click", "1")
+
+    def keys(self, *names):
+        xdotool("key", "--delay", "50", *names)
+
+    def focused(self):
+        return next((c for c in self.refresh()["controls"] if c["handle"] == self.layout["focus"]), None)
+
+    # --- pictures
+
+    def expected(self, state, corners="4", size="25", cart_x="80", curve=False):
+        path = os.path.join(self.work, f"{state}-expected.png")
+        command = [self.render_frame, "--width", str(DRAWING_AREA[0]), "--height", str(DRAWING_AREA[1]),
+                   "--corners", corners, "--size", size, "--cart-x", cart_x, "--out", path]
+        if curve:
+            command.append("--curve")
+        result = run(command)
+        if result.returncode != 0:
+            raise Failure(f"render-frame failed: {result.stderr.decode(errors='replace')}")
+        return Image.open(path).convert("RGB")
+
+    def shows(self, expected):
+        shown = self.screen.grab(self.drawing_area())
+        return ImageChops.difference(shown, expected).getbbox() is None, shown
+
+    def expect_frame(self, state, **frame):
+        expected = self.expected(state, **frame)
+        deadline = time.monotonic() + WAIT_SECONDS
+        while True:
+            equal, shown = self.shows(expected)
+            if equal:
+                print(f"ok: the drawing area shows the {state} frame", flush=True)
+                return
+            if time.monotonic() > deadline:
+                self.report_difference(state, expected, shown)
+            time.sleep(0.1)
+
+    def report_difference(self, state, expected, shown):
+        kept = os.path.join(os.getcwd(), "wine-window-test-failure")
+        shutil.rmtree(kept, ignore_errors=True)
+        os.makedirs(kept)
+        expected.save(os.path.join(kept, f"{state}-expected.png"))
+        shown.save(os.path.join(kept, f"{state}-shown.png"))
+        difference = ImageChops.difference(shown, expected)
+        count = sum(1 for pixel in difference.getdata() if pixel != (0, 0, 0))
+        raise Failure(f"{state}: the drawing area differs from render-frame in {count} pixels, within "
+                      f"{difference.getbbox()}; pictures in {kept}")
+
+
+def xdotool_search(caption):
+    result = run(["xdotool", "search", "--name", f"^{caption}$"])
+    windows = result.stdout.decode().split()
+    return windows[0] if windows else None
+
+
+def check_window(test):
+    layout = test.layout
+    window = layout["window"]
+    check(window["text"] == CAPTION, "the caption is Kantrollen")
+    style = window["style"]
+    check(style & 0x00C00000 == 0x00C00000 and style & 0x00080000, "a title bar with the window menu and close button")
+    check(not style & (0x00040000 | 0x00020000 | 0x00010000), "no sizing border, no minimise or maximise button")
+    left, top, right, bottom = window["client"]
+    check((right - left, bottom - top) == CLIENT_SIZE, "the client area is 1006x560")
+    screen_left, screen_top, screen_right, screen_bottom = layout["monitor"]
+    w_left, w_top, w_right, w_bottom = window["bounds"]
+    check(abs((w_left - screen_left) - (screen_right - w_right)) <= 1
+          and abs((w_top - screen_top) - (screen_bottom - w_bottom)) <= 1, "the window is centred on the screen")
+    area = test.drawing_area()
+    check((area[0], area[1]) == (left, top) and (area[2] - area[0], area[3] - area[1]) == DRAWING_AREA,
+          "the drawing area is the client area's top 1006x497")
+    ids = [c["id"] for c in layout["controls"]]
+    check(1 not in ids and 2 not in ids, "no control has the id of Enter's or Escape's command")
+    edits = test.controls("Edit")
+    check([e["text"] for e in edits] == ["25", "4", "20"], "the fields start with 25, 4 and 20")
+    check(all(e["limit"] == 0x7FFFFFFE for e in edits), "the fields take text of any length")
+    spins = test.controls("msctls_updown32")
+    check([s["buddy"] for s in spins] == [e["handle"] for e in edits], "each field has its spin buttons")
+    check(not any(s["style"] & 0x0002 for s in spins), "the spin buttons write no number into their fields")
+    check(test.focused() == edits[0], "the size field has the focus at start")
+
+
+def check_resources(test):
+    code, output = test.probe.call("resources", test.program_path)
+    check(code == 0, "the probe reads the program's resources")
+    resources = json.loads(output)
+    check(64 in resources["icon_sizes"], "the program's icon holds the 64x64 image")
+    check(resources["product_name"] == "Kantrollbahn" and resources["file_version"],
+          "the version resource names Kantrollbahn and its version")
+    manifest = resources["manifest"]
+    check('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' in manifest,
+          "the manifest asks for Common Controls 6")
+    check("PerMonitorV2" in manifest and "true/pm" in manifest, "the manifest declares per-monitor DPI awareness")
+
+
+def check_keyboard(test):
+    # Tab runs through the fields, the check box and the buttons and back; the spin buttons
+    # and labels are skipped.
+    order = test.controls("Edit") + test.controls("Button")
+    for expected in order[1:] + order[:1]:
+        test.keys("Tab")
+        check(wait_for("the focus moves", lambda: test.focused() == expected, 10),
+              f"Tab moves the focus to {expected['class']} {expected['text']!r}")
+    test.keys("shift+Tab")
+    check(wait_for("the focus moves back", lambda: test.focused() == order[-1], 10),
+          "Shift+Tab moves the focus back to the last button")
+    test.keys("Left")
+    check(wait_for("the focus moves left", lambda: test.focused() == order[-2], 10),
+          "Left on a button moves the focus to the one before")
+    test.keys("Right")
+    check(wait_for("the focus moves right", lambda: test.focused() == order[-1], 10),
+          "Right on a button moves the focus to the next")
+    test.keys("Escape", "Tab")  # Escape presses nothing; Tab goes on to the size field
+    check(wait_for("the focus moves on", lambda: test.focused() == order[0], 10), "back in the size field")
+
+
+def nearest(value):
+    """A position's pixel column, halves to even as the drawing rounds."""
+    return round(value)
+
+
+def left_axle_column(image):
+    """The column of the left axle dot, whose inside is the only black in a frame, or None."""
+    black = image.convert("L").point(lambda v: 255 if v == 0 else 0).getbbox()
+    return black[0] + 3 if black else None  # the dot's inside spans the axle column -3..+3
+
+
+def check_controls(test):
+    edits = test.controls("Edit")
+    spins = test.controls("msctls_updown32")
+    # Entering the corner count field with Tab selects its text, so typing replaces it.
+    test.click(edits[0])
+    test.keys("Tab", "6")
+    test.expect_frame("six-corners", corners="6")
+    # The arrow keys in a field step it as its spin buttons do; Enter there presses nothing.
+    test.keys("Up", "Return")
+    test.expect_frame("seven-corners", corners="7")
+    test.keys("Down")
+    test.expect_frame("six-corners-again", corners="6")
+
+    test.click(spins[0], dy=(spins[0]["client"][3] - spins[0]["client"][1]) // 4)
+    check(wait_for("the size field steps", lambda: test.refresh() and test.controls("Edit")[0]["text"] == "26", 10),
+          "a click on the size's up arrow writes 26 into its field")
+    test.expect_frame("size-up", corners="6", size="26")
+
+    checkbox = test.control("Button", text="Kurve zeichnen")
+    test.click(checkbox, dx=6)
+    test.expect_frame("curve", corners="6", size="26", curve=True)
+
+
+def button_text(test, index):
+    return [b["text"] for b in test.refresh()["controls"] if b["class"] == "Button"][index]
+
+
+def check_animation(test):
+    start = test.control("Button", text="Simulation")
+    test.click(start)
+    started = time.monotonic()
+    check(wait_for("the button reads Abbruch", lambda: button_text(test, 1) == "Abbruch", 10),
+          "while running, the probe reads the start/stop button's caption as Abbruch")
+    time.sleep(1)
+    test.click(start)
+    elapsed = time.monotonic() - started
+    check(wait_for("the button reads Simulation", lambda: button_text(test, 1) == "Simulation", 10),
+          "stopped, it reads Simulation again")
+
+    # The screen shows the frame of some tick k; the replay from 80 gives each tick's position.
+    _, shown = test.shows(Image.new("RGB", DRAWING_AREA))
+    ticks = int(elapsed * 100 * 2) + 200
+    result = run([test.render_animation, "--width", str(DRAWING_AREA[0]), "--height", str(DRAWING_AREA[1]),
+                  "--corners", "6", "--size", "26", "--speed", "20", "--cart-x", "80", "--ticks", str(ticks),
+                  "--curve", "--out", os.path.join(test.work, "replay.gif"), "--positions", "-"])
+    if result.returncode != 0:
+        raise Failure(f"render-animation failed: {result.stderr.decode(errors='replace')}")
+    positions = [float(line) for line in result.stdout.decode().split()]
+    axle = left_axle_column(shown)
+    estimate = elapsed * 100
+    candidates = sorted(range(len(positions)), key=lambda k: abs(k - estimate))
+    likely = [k for k in candidates if axle is not None and abs(nearest(positions[k]) - axle) <= 1]
+    for k in likely + [k for k in candidates if k not in likely]:
+        expected = test.expected("run", corners="6", size="26", cart_x=repr(positions[k]), curve=True)
+        if ImageChops.difference(shown, expected).getbbox() is None:
+            check(k > 0, f"after the run the drawing area shows the frame of tick {k} of the replay "
+                         f"(position {positions[k]}, {elapsed:.1f} s)")
+            break
+    else:
+        test.report_difference("run", expected, shown)
+
+    # Enter presses the focused button: the click left the focus on the start/stop button.
+    check(test.focused()["handle"] == start["handle"], "the start/stop button has the focus after its click")
+    test.keys("Tab", "Return")
+    test.expect_frame("reset", corners="6", size="26", curve=True)
+    check(button_text(test, 1) == "Simulation", "Enter on the reset button left the animation stopped")
+
+
+def check_odd_texts(test):
+    edits = test.controls("Edit")
+    million = "1000000"
+    cases = [  # field, text set, size and corner texts the frame reads
+        (0, [""], "", "6"),
+        (0, ["99"], "99", "6"),
+        (1, ["6O"], "99", "6O"),
+        (0, ["$3C"], "$3C", "6O"),
+        (1, ["--spaces", million], "$3C", " "),
+    ]
+    for number, (field, text, size, corners) in enumerate(cases, 1):
+        test.probe.set_text(edits[field], *text)
+        shown_text = " " * int(million) if text[0] == "--spaces" else text[0]
+        test.expect_frame(f"odd-text-{number}", corners=corners, size=size, curve=True)
+        current = test.refresh()["controls"]
+        edit = next(c for c in current if c["handle"] == edits[field]["handle"])
+        check(edit["text_length"] == len(shown_text) and shown_text.startswith(edit["text"]),
+              f"the field keeps the text it was given ({len(shown_text)} characters)")
+
+
+def check_close(test):
+    test.click(test.controls("Edit")[0])
+    test.keys("alt+F4")
+    try:
+        test.program.wait(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure("Alt+F4 did not end the program")
+    check(True, "Alt+F4 closes the window and ends the program")
+
+
+def main():
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    program, probe, render_frame, render_animation = sys.argv[1:]
+    with tempfile.TemporaryDirectory(prefix="wine-window-test-") as work:
+        test = WindowTest(program, probe, render_frame, render_animation, work)
+        try:
+            test.start()
+            check_window(test)
+            check_resources(test)
+            test.expect_frame("start")
+            check_keyboard(test)
+            check_controls(test)
+            check_animation(test)
+            check_odd_texts(test)
+            check_close(test)
+        except Failure as failure:
+            print(f"FAIL: {failure}", file=sys.stderr)
+            log = os.path.join(work, "program.log")
+            if os.path.exists(log):
+                sys.stderr.write(open(log, errors="replace").read()[-3000:])
+            return 1
+        finally:
+            test.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,160 @@
+#include "PaintBox.h"
+
+#include "WideText.h"
+
+#include <initguid.h>
+#include <oleacc.h>
+
+#include <algorithm>
+
+namespace windows {
+
+namespace {
+
+constexpr wchar_t ClassName[] = L"KantrollbahnPaintBox";
+
+scene::PixelRect Clipped(const scene::PixelRect& area, int width, int height)
+{
+    return {std::max(area.X1, 0), std::max(area.Y1, 0), std::min(area.X2, width), std::min(area.Y2, height)};
+}
+
+} // namespace
+
+void PaintBox::RegisterWindowClass(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    // A new size makes the whole area invalid, as the frame is then drawn anew over white.
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // No background brush: every paint covers the area with the frame.
+    windowClass.lpszClassName = ClassName;
+    RegisterClassExW(&windowClass);
+}
+
+PaintBox::PaintBox(const animation::KeptFrame& frame, std::function<void()> frameNeeded)
+    : m_frame(frame)
+    , m_frameNeeded(std::move(frameNeeded))
+{
+}
+
+PaintBox::~PaintBox()
+{
+    if (m_accessibleProperties)
+        m_accessibleProperties->Release();
+}
+
+HWND PaintBox::Create(HWND parent, int id, HINSTANCE instance)
+{
+    CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                     reinterpret_cast<void**>(&m_accessibleProperties));
+    m_window = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    return m_window;
+}
+
+SIZE PaintBox::DeviceSize() const
+{
+    RECT client{};
+    GetClientRect(m_window, &client);
+    return {client.right, client.bottom};
+}
+
+void PaintBox::Show(const scene::PixelRect& changed)
+{
+    // Inside our own paint the frame is copied right after the redraw returns.
+    if (m_painting)
+        return;
+    const scene::PixelRect area = Clipped(changed, m_frame.Width(), m_frame.Height());
+    if (area.X1 >= area.X2 || area.Y1 >= area.Y2)
+        return;
+    if (HDC dc = GetDC(m_window)) {
+        Copy(dc, area);
+        ReleaseDC(m_window, dc);
+    }
+    if (m_shown)
+        m_shown(area);
+}
+
+void PaintBox::Describe(const std::string& description)
+{
+    if (description == m_description || !m_accessibleProperties)
+        return;
+    m_description = description;
+    m_accessibleProperties->SetHwndPropStr(m_window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                           PROPID_ACC_DESCRIPTION, Wide(description).c_str());
+}
+
+LRESULT CALLBACK PaintBox::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<PaintBox*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (auto* self = reinterpret_cast<PaintBox*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+        return self->HandleMessage(message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT PaintBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1; // the paint that follows covers everything
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_NCDESTROY:
+        if (m_accessibleProperties) {
+            MSAAPROPID description = PROPID_ACC_DESCRIPTION;
+            m_accessibleProperties->ClearHwndProps(m_window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                                   &description, 1);
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+void PaintBox::Paint()
+{
+    const SIZE size = DeviceSize();
+    if (m_frame.Width() != size.cx || m_frame.Height() != size.cy) {
+        m_painting = true;
+        m_frameNeeded();
+        m_painting = false;
+    }
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_window, &paint);
+    const RECT& r = paint.rcPaint;
+    const scene::PixelRect area = Clipped({r.left, r.top, r.right, r.bottom}, m_frame.Width(), m_frame.Height());
+    if (area.X1 < area.X2 && area.Y1 < area.Y2) {
+        Copy(dc, area);
+        if (m_shown)
+            m_shown(area);
+    }
+    EndPaint(m_window, &paint);
+}
+
+void PaintBox::Copy(HDC dc, const scene::PixelRect& area) const
+{
+    // A top-down DIB of the area's rows alone, so the source's first row is the area's first
+    // row whichever way a system counts rows from the bottom of a bitmap.
+    const int rows = area.Y2 - area.Y1;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = m_frame.Stride();
+    info.bmiHeader.biHeight = -rows;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32; // the frame's words are B, G, R, A in memory, as BI_RGB takes them
+    info.bmiHeader.biCompression = BI_RGB;
+    const std::uint32_t* firstRow = m_frame.Pixels() + static_cast<std::size_t>(area.Y1) * m_frame.Stride();
+    SetDIBitsToDevice(dc, area.X1, area.Y1, static_cast<DWORD>(area.X2 - area.X1), static_cast<DWORD>(rows), area.X1,
+                      0, 0, static_cast<UINT>(rows), firstRow, &info, DIB_RGB_COLORS);
+}
+
+} // namespace windows

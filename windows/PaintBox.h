@@ -1,0 +1,61 @@
+#pragma once
+
+#include "KeptFrame.h"
+#include "PixelPoint.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+struct IAccPropServices;
+
+namespace windows {
+
+// The drawing area: a child window that shows the form's kept frame one to one, in device
+// pixels. It asks for a frame of its own only when the kept one is not of its current size;
+// between frames only the redraw writes into the kept frame.
+class PaintBox {
+public:
+    static void RegisterWindowClass(HINSTANCE instance);
+
+    // frameNeeded redraws the kept frame at this area's size.
+    PaintBox(const animation::KeptFrame& frame, std::function<void()> frameNeeded);
+    PaintBox(const PaintBox&) = delete;
+    PaintBox& operator=(const PaintBox&) = delete;
+    ~PaintBox();
+
+    HWND Create(HWND parent, int id, HINSTANCE instance);
+    HWND Handle() const { return m_window; }
+
+    // The client area, which the frame must cover.
+    SIZE DeviceSize() const;
+
+    // Puts the frame's changed rectangle on screen before returning; the rest of the screen
+    // already shows the same pixels.
+    void Show(const scene::PixelRect& changed);
+
+    // Tells assistive technologies what the frame shows (UTF-8). An unchanged text is not set
+    // again, so frames that only move the cart announce nothing.
+    void Describe(const std::string& description);
+
+    // Learns of every rectangle put on screen, for measuring.
+    void ObserveShown(std::function<void(const scene::PixelRect&)> observer) { m_shown = std::move(observer); }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+    void Copy(HDC dc, const scene::PixelRect& area) const;
+
+    const animation::KeptFrame& m_frame;
+    std::function<void()> m_frameNeeded;
+    std::function<void(const scene::PixelRect&)> m_shown;
+    HWND m_window = nullptr;
+    bool m_painting = false;
+    std::string m_description;
+    // The system's store of accessible properties; none where the system has none.
+    IAccPropServices* m_accessibleProperties = nullptr;
+};
+
+} // namespace windows
