@@ -121,6 +121,7 @@ void TForm1::BuildControls(HINSTANCE instance)
     CheckBox1 = Built("CheckBox1");
     Button1 = Built("Button1");
     Button2 = Built("Button2");
+    m_fieldTexts = {WindowText(Edit1), WindowText(Edit2), WindowText(Edit3)};
 
     for (const BuiltControl& control : m_controls) {
         if (control.Row->Kind != form::ControlKind::UpDown)
@@ -434,10 +435,18 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 void TForm1::OnCommand(WORD id, WORD notification)
 {
     // Ids below the first control's are the dialog manager's own commands.
-    if (!m_created || id < FirstControlId)
+    if (id < FirstControlId)
         return;
     const std::size_t index = id - FirstControlId;
     if (index >= m_controls.size())
+        return;
+    if (notification == EN_CHANGE) {
+        const HWND fields[] = {Edit1, Edit2, Edit3};
+        for (std::size_t field = 0; field < m_fieldTexts.size(); ++field)
+            if (fields[field] == m_controls[index].Window)
+                m_fieldTexts[field] = WindowText(fields[field]);
+    }
+    if (!m_created)
         return;
     const form::Control& row = *m_controls[index].Row;
     for (const Wiring& wiring : Wirings)
@@ -470,7 +479,6 @@ void TForm1::Run(Handler handler)
 
 form::ControlReadings TForm1::Readings()
 {
-    m_fieldTexts = {WindowText(Edit1), WindowText(Edit2), WindowText(Edit3)};
     const SIZE area = PaintBox1.DeviceSize();
     form::ControlReadings readings;
     readings.Edit1 = View(m_fieldTexts[0]);

@@ -121,7 +121,9 @@ private:
     // The control that had the focus when the window was last active.
     HWND m_focus = nullptr;
     bool m_created = false;
-    // The field texts the handlers read, kept so the readings can view them.
+    // The three fields' texts as the handlers read them. Invariant: each equals its field's
+    // text; it is taken anew at each EN_CHANGE, which a field sends for every change of its
+    // text. Asking the fields at every tick would cost more than the redraw under Wine.
     std::array<std::wstring, 3> m_fieldTexts;
 
     static const Wiring Wirings[];
