@@ -41,4 +41,9 @@ KeyAction ActionFor(Key key, FocusedKind focused)
     return None;
 }
 
+bool RepeatsWhileHeld(KeyAction action)
+{
+    return action != Toggle && action != Click;
+}
+
 } // namespace form

@@ -22,4 +22,7 @@ enum class KeyAction {
 
 KeyAction ActionFor(Key key, FocusedKind focused);
 
+// A held key repeats its action, except a toggle or a click: one press, one of them.
+bool RepeatsWhileHeld(KeyAction action);
+
 } // namespace form
