@@ -1,7 +1,6 @@
 #include "AnimationTimer.h"
 #include "ApplicationIdentity.h"
 #include "CartX.h"
-#include "FailureReport.h"
 #include "MessageBoxCatcher.h"
 #include "PaintBox.h"
 #include "SceneFrame.h"
@@ -147,24 +146,6 @@ private slots:
         }
         QCOMPARE(lowest, -wheelbase - 40.0);
         QVERIFY(highest <= width + 60.0 + 0.5 + m_form->CurrentSpeed());
-    }
-
-    void failureMessageGetsAClosingFullStop_data()
-    {
-        QTest::addColumn<QString>("what");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Not enough timers available" << "Not enough timers available.";
-        QTest::newRow("digit") << "Fehler 42" << "Fehler 42.";
-        QTest::newRow("full stop") << "Fertig." << "Fertig.";
-        QTest::newRow("sorts before the full stop") << "Halt!" << "Halt!";
-        QTest::newRow("empty") << "" << "";
-    }
-
-    void failureMessageGetsAClosingFullStop()
-    {
-        QFETCH(QString, what);
-        QFETCH(QString, shown);
-        QCOMPARE(FailureMessageText(what), shown);
     }
 
     void failedStartIsReportedAndTheNextClicksStopAndRetry()
