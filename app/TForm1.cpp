@@ -114,7 +114,7 @@ TForm1::TForm1(QWidget* parent)
         BuildControl(control);
     TakeNamedControls();
     Timer1 = new AnimationTimer(this);
-    SetTabOrder();
+    SetUpFocusAndKeys();
     WireHandlers();
     FormCreate();
 }
@@ -201,9 +201,10 @@ void TForm1::TakeNamedControls()
     Button2 = findChild<QPushButton*>(QStringLiteral("Button2"));
 }
 
-void TForm1::SetTabOrder()
+void TForm1::SetUpFocusAndKeys()
 {
     // Qt's focus chain holds the tab stops alone; a label names its field through its buddy.
+    // The window handles the keys of each stop.
     QWidget* previous = nullptr;
     for (const form::Control* control : form::FocusOrder()) {
         if (control->TabOrder < 0)

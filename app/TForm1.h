@@ -59,7 +59,7 @@ private:
     QWidget* Make(const form::Control& control, QWidget* parent);
     void BuildControl(const form::Control& control);
     void TakeNamedControls();
-    void SetTabOrder();
+    void SetUpFocusAndKeys();
     UpDown* SpinButtonsOf(const QLineEdit& field) const;
     void WireHandlers();
     template <typename Sender, typename Signal>
