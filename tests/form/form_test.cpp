@@ -175,6 +175,7 @@ TEST(ShownDescription, ReportsOnlyChanges)
     } updates[]{
         {"Wagen mit 4-eckigen Rädern, Größe 25", true},
         {"Wagen mit 4-eckigen Rädern, Größe 25", false},
+        {"Wagen mit 6-eckigen Rädern, Größe 25", true},
         {"Wagen mit 4-eckigen Rädern, Größe 25, Kurve gezeichnet", true},
         {"Wagen mit 4-eckigen Rädern, Größe 25", true},
         {"Wagen mit 4-eckigen Rädern, Größe 25", false},
