@@ -118,8 +118,12 @@ LRESULT Answer(HWND window, UINT message, WPARAM wParam = 0)
 // What a kind of control says of itself besides the common fields.
 std::string Particulars(HWND window, const std::string& className)
 {
-    if (className == "Edit")
-        return ", \"limit\": " + Number(Answer(window, EM_GETLIMITTEXT));
+    if (className == "Edit") {
+        // Offsets past 65535 do not fit the packed answer; the tests select shorter texts.
+        const LRESULT selection = Answer(window, EM_GETSEL);
+        return ", \"limit\": " + Number(Answer(window, EM_GETLIMITTEXT)) + ", \"selection\": ["
+               + Number(LOWORD(selection)) + ", " + Number(HIWORD(selection)) + "]";
+    }
     if (className == "msctls_updown32")
         return ", \"buddy\": " + Number(Answer(window, UDM_GETBUDDY));
     if (className == "Button")

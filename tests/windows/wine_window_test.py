@@ -12,6 +12,7 @@ the animation with the tick whose position render-animation gives. Every wait is
 the program is ended however the test ends.
 """
 
+import copy
 import json
 import os
 import shutil
@@ -231,7 +232,9 @@ def check_window(test):
     spins = test.controls("msctls_updown32")
     check([s["buddy"] for s in spins] == [e["handle"] for e in edits], "each field has its spin buttons")
     check(not any(s["style"] & 0x0002 for s in spins), "the spin buttons write no number into their fields")
-    check(test.focused() == edits[0], "the size field has the focus at start")
+    focus = test.focused()
+    check(focus["handle"] == edits[0]["handle"] and focus["selection"] == [0, len(focus["text"])],
+          "the size field has the focus at start, its text selected")
 
 
 def check_resources(test):
@@ -247,25 +250,134 @@ def check_resources(test):
     check("PerMonitorV2" in manifest and "true/pm" in manifest, "the manifest declares per-monitor DPI awareness")
 
 
+# The form's keyboard table: what a key does with the focus in a field, on the check box and
+# on a push button. The Windows program has no deliberate difference from it.
+KEYBOARD = [  # key, field, check box, button
+    ("Tab", "next", "next", "next"),
+    ("shift+Tab", "previous", "previous", "previous"),
+    ("Left", "none", "previous", "previous"),
+    ("Right", "none", "next", "next"),
+    ("Up", "step up", "none", "none"),
+    ("Down", "step down", "none", "none"),
+    ("space", "none", "toggle", "click"),
+    ("Return", "none", "none", "click"),
+    ("Escape", "none", "none", "none"),
+]
+# What a key types into a field, in place of the selected text.
+TYPED = {"space": " "}
+
+
+class KeyboardState:
+    """What the keys can change: the focus, the fields' texts and selections, the check box and
+    the start/stop button's caption. An expected selection of None stands for any: the caret
+    keys and the texts set move it as the field does."""
+
+    def __init__(self, layout):
+        controls = layout["controls"]
+        self.focus = layout["focus"]
+        self.fields = [(c["text"], tuple(c["selection"])) for c in controls if c["class"] == "Edit"]
+        buttons = [c for c in controls if c["class"] == "Button"]
+        self.checked = buttons[0]["checked"]
+        self.caption = buttons[1]["text"]
+
+    def __eq__(self, other):
+        def same_field(a, b):
+            return a[0] == b[0] and (a[1] is None or b[1] is None or a[1] == b[1])
+        return (self.focus, self.checked, self.caption) == (other.focus, other.checked, other.caption) \
+            and len(self.fields) == len(other.fields) and all(map(same_field, self.fields, other.fields))
+
+    def __repr__(self):
+        return repr(vars(self))
+
+
 def check_keyboard(test):
-    # Tab runs through the fields, the check box and the buttons and back; the spin buttons
-    # and labels are skipped.
-    order = test.controls("Edit") + test.controls("Button")
+    edits = test.controls("Edit")
+    checkbox, start_stop, reset = test.controls("Button")
+    # Tab runs through the fields, the check box and the buttons, from the last to the first;
+    # the spin buttons and labels are skipped.
+    order = edits + [checkbox, start_stop, reset]
     for expected in order[1:] + order[:1]:
         test.keys("Tab")
-        check(wait_for("the focus moves", lambda: test.focused() == expected, 10),
+        check(wait_for("the focus moves", lambda: test.focused()["handle"] == expected["handle"], 10),
               f"Tab moves the focus to {expected['class']} {expected['text']!r}")
-    test.keys("shift+Tab")
-    check(wait_for("the focus moves back", lambda: test.focused() == order[-1], 10),
-          "Shift+Tab moves the focus back to the last button")
-    test.keys("Left")
-    check(wait_for("the focus moves left", lambda: test.focused() == order[-2], 10),
-          "Left on a button moves the focus to the one before")
-    test.keys("Right")
-    check(wait_for("the focus moves right", lambda: test.focused() == order[-1], 10),
-          "Right on a button moves the focus to the next")
-    test.keys("Escape", "Tab")  # Escape presses nothing; Tab goes on to the size field
-    check(wait_for("the focus moves on", lambda: test.focused() == order[0], 10), "back in the size field")
+
+    def state():
+        return KeyboardState(test.refresh())
+
+    def settles(expected):
+        """Whether the window comes to show the expected state within 10 s."""
+        deadline = time.monotonic() + 10
+        while state() != expected:
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.1)
+        return True
+
+    def reached(control, tabs):
+        """The focus on control, tabs presses of Tab after a click into the size field."""
+        test.click(edits[0])
+        test.keys(*["Tab"] * tabs)
+        wait_for(f"the focus reaches {control['text']!r}", lambda: test.focused()["handle"] == control["handle"], 10)
+        return state()
+
+    def neighbour(control, step):
+        return order[(order.index(control) + step) % len(order)]
+
+    def entered(before, control):
+        """The state with the focus moved onto control; a field entered has its text selected."""
+        after = copy.deepcopy(before)
+        after.focus = control["handle"]
+        if control in edits:
+            number = edits.index(control)
+            text = after.fields[number][0]
+            after.fields[number] = (text, (0, len(text)))
+        return after
+
+    field, field_number = edits[1], 1
+    focused_controls = [(field, 1), (checkbox, 3), (start_stop, 4)]
+    for key, *actions in KEYBOARD:
+        for (control, tabs), action in zip(focused_controls, actions):
+            before = reached(control, tabs)
+            expected = copy.deepcopy(before)
+            fence = []
+            if action in ("next", "previous"):
+                expected = entered(before, neighbour(control, 1 if action == "next" else -1))
+            elif action in ("step up", "step down"):
+                number = int(before.fields[field_number][0]) + (1 if action == "step up" else -1)
+                expected.fields[field_number] = (str(number), None)
+            elif action == "toggle":
+                expected.checked = not before.checked
+            elif action == "click":
+                expected.caption = "Abbruch"
+            else:
+                # Nothing to wait for: Tab after the key shows that the key was handled.
+                fence = ["Tab"]
+                if control is field:
+                    expected.fields[field_number] = (TYPED.get(key, before.fields[field_number][0]), None)
+                expected = entered(expected, neighbour(control, 1))
+            test.keys(key, *fence)
+            what = f"{key} with the focus on {control['class']} {control['text']!r}: {action}"
+            if not settles(expected):
+                raise Failure(f"{what}: expected {expected}, the window shows {state()}")
+            print(f"ok: {what}", flush=True)
+            # Back to the state before: the click or toggle by the same key, a field's text set.
+            if action in ("toggle", "click"):
+                test.keys(key)
+                check(settles(before), f"{key} again undoes the {action}")
+            if state().fields != before.fields:
+                test.probe.set_text(field, before.fields[field_number][0])
+
+    # Spin buttons never take the focus: a click on one leaves it in its field.
+    before = reached(start_stop, 4)
+    spin = test.controls("msctls_updown32")[field_number]
+    test.click(spin, dy=(spin["client"][3] - spin["client"][1]) // 4)
+    check(wait_for("the corner count steps", lambda: test.refresh() and test.focused()["handle"] == field["handle"]
+                   and test.controls("Edit")[field_number]["text"] == "5", 10),
+          "a click on the corner count's up arrow steps it and leaves the focus in its field")
+    test.probe.set_text(field, before.fields[field_number][0])
+    # The animation the start/stop button ran and stopped leaves the cart elsewhere.
+    test.click(reset)
+    test.expect_frame("reset-after-the-keys")
 
 
 def nearest(value):
@@ -371,10 +483,10 @@ def check_close(test):
     test.click(test.controls("Edit")[0])
     test.keys("alt+F4")
     try:
-        test.program.wait(timeout=WAIT_SECONDS)
+        code = test.program.wait(timeout=WAIT_SECONDS)
     except subprocess.TimeoutExpired:
         raise Failure("Alt+F4 did not end the program")
-    check(True, "Alt+F4 closes the window and ends the program")
+    check(code == 0, f"Alt+F4 closes the window and ends the program with exit code 0 (it gave {code})")
 
 
 def main():
