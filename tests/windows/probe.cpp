@@ -9,9 +9,16 @@
 //     kantrollbahn-probe close HWND              WM_CLOSE
 //     kantrollbahn-probe resources PROGRAM.exe   the sizes of its first icon, its version
 //                                               strings and its manifest
+//     kantrollbahn-probe watch HWND              from now on, keeps the accessibility events
+//                                               of the window's process (serve only)
+//     kantrollbahn-probe events                  the events kept since the last call, as JSON
+//     kantrollbahn-probe serve                   the commands above, one a line on standard
+//                                               input, words separated by tabs (UTF-8); after
+//                                               each command's output a line "= EXIT-CODE"
 //
 // Exits with 1 and a line on standard error when the window or control is not there, with 3
-// when the program did not answer a message in time.
+// when the program did not answer a message in time. Serving, a test starts Wine once for
+// all its calls instead of once a call.
 
 #include <windows.h>
 
@@ -21,6 +28,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +36,9 @@ namespace {
 
 // Each message waits at most this long for the program to answer.
 constexpr UINT AnswerMs = 5000;
+// A text set may be a million characters long, which the program takes seconds to redraw
+// from while the machine is busy.
+constexpr UINT SetTextMs = 30000;
 
 std::string Utf8(const std::wstring& text)
 {
@@ -262,7 +273,7 @@ int SetText(HWND window, const std::wstring& text)
 {
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
-                             AnswerMs, &result)
+                             SetTextMs, &result)
         || !result) {
         std::fprintf(stderr, "the control did not take the text\n");
         return 1;
@@ -273,8 +284,118 @@ int SetText(HWND window, const std::wstring& text)
 int Usage()
 {
     std::fprintf(stderr, "usage: kantrollbahn-probe window CAPTION | set-text HWND (TEXT | --spaces N) | close HWND"
-                         " | resources PROGRAM.exe\n");
+                         " | resources PROGRAM.exe | watch HWND | events | serve\n");
     return 2;
+}
+
+// An accessibility event of a watched process: its kind, window, object and child.
+struct AccessibleEvent {
+    DWORD Event;
+    HWND Window;
+    LONG Object;
+    LONG Child;
+};
+
+std::vector<AccessibleEvent> Events;
+
+void CALLBACK KeepEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    Events.push_back({event, window, object, child});
+}
+
+int Watch(HWND window)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    // Name, description and value changes: a field's text set comes as one of them, so a test
+    // can tell which of its steps an event belongs to.
+    if (!SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, KeepEvent, process, 0,
+                         WINEVENT_OUTOFCONTEXT)) {
+        std::fprintf(stderr, "cannot watch the process's events\n");
+        return 1;
+    }
+    return 0;
+}
+
+int ListEvents()
+{
+    // Events out of the watched process's context come as messages to this thread.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    std::string json = "[";
+    for (std::size_t i = 0; i < Events.size(); ++i)
+        json += (i ? ", [" : "[") + Number(Events[i].Event) + ", " + Number(reinterpret_cast<INT_PTR>(Events[i].Window))
+                + ", " + Number(Events[i].Object) + ", " + Number(Events[i].Child) + "]";
+    json += "]\n";
+    Events.clear();
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    return 0;
+}
+
+int Run(const std::vector<std::wstring>& words);
+
+std::wstring WideText(const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
+    return text;
+}
+
+int Serve()
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::wstring> words{L"kantrollbahn-probe"};
+        for (std::size_t start = 0;;) {
+            const std::size_t tab = line.find('\t', start);
+            words.push_back(WideText(line.substr(start, tab - start)));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        AllAnswered = true;
+        const int code = Run(words);
+        std::printf("= %d\n", code);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int Run(const std::vector<std::wstring>& words)
+{
+    const std::size_t count = words.size();
+    const std::wstring command = count > 1 ? words[1] : L"";
+    if (command == L"window" && count == 3)
+        return ListWindow(words[2].c_str());
+    if (command == L"set-text" && (count == 4 || count == 5)) {
+        const HWND window = HandleArgument(words[2].c_str());
+        if (!window)
+            return 1;
+        if (count == 5 && words[3] == L"--spaces")
+            return SetText(window, std::wstring(static_cast<std::size_t>(_wcstoi64(words[4].c_str(), nullptr, 10)), L' '));
+        return count == 4 ? SetText(window, words[3]) : Usage();
+    }
+    if (command == L"resources" && count == 3)
+        return ListResources(words[2].c_str());
+    if (command == L"close" && count == 3) {
+        const HWND window = HandleArgument(words[2].c_str());
+        return window && PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    }
+    if (command == L"watch" && count == 3) {
+        const HWND window = HandleArgument(words[2].c_str());
+        return window ? Watch(window) : 1;
+    }
+    if (command == L"events" && count == 2)
+        return ListEvents();
+    if (command == L"serve" && count == 2)
+        return Serve();
+    return Usage();
 }
 
 } // namespace
@@ -282,22 +403,5 @@ int Usage()
 int wmain(int argc, wchar_t* argv[])
 {
     _setmode(_fileno(stdout), _O_BINARY);
-    const std::wstring command = argc > 1 ? argv[1] : L"";
-    if (command == L"window" && argc == 3)
-        return ListWindow(argv[2]);
-    if (command == L"set-text" && (argc == 4 || argc == 5)) {
-        const HWND window = HandleArgument(argv[2]);
-        if (!window)
-            return 1;
-        if (argc == 5 && std::wstring(argv[3]) == L"--spaces")
-            return SetText(window, std::wstring(static_cast<std::size_t>(_wcstoi64(argv[4], nullptr, 10)), L' '));
-        return argc == 4 ? SetText(window, argv[3]) : Usage();
-    }
-    if (command == L"resources" && argc == 3)
-        return ListResources(argv[2]);
-    if (command == L"close" && argc == 3) {
-        const HWND window = HandleArgument(argv[2]);
-        return window && PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
-    }
-    return Usage();
+    return Run(std::vector<std::wstring>(argv, argv + argc));
 }

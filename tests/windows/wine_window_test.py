@@ -15,6 +15,7 @@ the program is ended however the test ends.
 import copy
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -67,12 +68,43 @@ def run(command):
 
 
 class Probe:
-    def __init__(self, path):
-        self.path = path
+    """The probe program, started once and given one command a line: a Wine program a call
+    would cost a second under load. Its answers come through a file, each ended by its exit
+    code on a line of its own."""
+
+    ANSWER_END = re.compile(rb"(?m)^= (-?\d+)\n")
+
+    def __init__(self, path, work):
+        self.output_path = os.path.join(work, "probe.out")
+        self.read = 0
+        with open(self.output_path, "wb") as output, open(os.path.join(work, "probe.log"), "wb") as errors:
+            self.process = subprocess.Popen(["wine", path, "serve"], stdin=subprocess.PIPE, stdout=output,
+                                            stderr=errors, start_new_session=True)
 
     def call(self, *arguments):
-        result = run(["wine", self.path, *arguments])
-        return result.returncode, result.stdout.decode("utf-8", errors="replace")
+        self.process.stdin.write(("\t".join(arguments) + "\n").encode())
+        self.process.stdin.flush()
+        deadline = time.monotonic() + COMMAND_SECONDS
+        while True:
+            with open(self.output_path, "rb") as output:
+                output.seek(self.read)
+                answer = output.read()
+            end = self.ANSWER_END.search(answer)
+            if end:
+                self.read += end.end()
+                return int(end.group(1)), answer[:end.start()].decode("utf-8", errors="replace")
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise Failure(f"the probe did not answer {arguments[0]} within {COMMAND_SECONDS} s")
+            time.sleep(0.01)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=WAIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, 9)
+                self.process.wait()
 
     def window(self):
         """The window and its controls, or None while there is no such window."""
@@ -83,6 +115,14 @@ class Probe:
         code, _ = self.call("set-text", str(control["handle"]), *text)
         if code != 0:
             raise Failure(f"the probe could not set the text of {control['class']} {control['handle']}")
+
+    def events(self):
+        """The accessibility events of the watched process since the last call: kind, window,
+        object, child."""
+        code, output = self.call("events")
+        if code != 0:
+            raise Failure("the probe could not list the events")
+        return json.loads(output)
 
 
 class Screen:
@@ -106,7 +146,8 @@ def xdotool(*arguments):
 class WindowTest:
     def __init__(self, program, probe, render_frame, render_animation, work):
         self.program_path = program
-        self.probe = Probe(probe)
+        self.probe_path = probe
+        self.probe = None
         self.render_frame = render_frame
         self.render_animation = render_animation
         self.work = work
@@ -117,6 +158,7 @@ class WindowTest:
     # --- the program and its window
 
     def start(self):
+        self.probe = Probe(self.probe_path, self.work)
         self.log = open(os.path.join(self.work, "program.log"), "wb")
         self.program = subprocess.Popen(["wine", self.program_path], stdin=subprocess.DEVNULL, stdout=self.log,
                                         stderr=subprocess.STDOUT, start_new_session=True)
@@ -127,6 +169,8 @@ class WindowTest:
         if self.program and self.program.poll() is None:
             os.killpg(self.program.pid, 9)
             self.program.wait()
+        if self.probe:
+            self.probe.stop()
 
     def refresh(self):
         self.layout = wait_for("the window answers the probe", self.probe.window)
@@ -380,6 +424,34 @@ def check_keyboard(test):
     test.expect_frame("reset-after-the-keys")
 
 
+EVENT_OBJECT_DESCRIPTIONCHANGE = 0x800D
+OBJID_CLIENT = -4
+
+
+def check_description_events(test):
+    area = test.control("KantrollbahnPaintBox")
+    edits = test.controls("Edit")
+    code, _ = test.probe.call("watch", str(area["handle"]))
+    check(code == 0, "the probe watches the program's accessibility events")
+    announced = [EVENT_OBJECT_DESCRIPTIONCHANGE, area["handle"], OBJID_CLIENT, 0]
+    cases = [  # field, text, what the drawing area announces
+        (2, "21", []),  # the speed is no part of the description
+        (1, "5", [announced]),
+        (1, "05", []),  # the same corner count
+        (1, "4", [announced]),
+        (2, "20", []),
+    ]
+    test.probe.events()
+    for field, text, expected in cases:
+        test.probe.set_text(edits[field], text)
+        # The program has handled the text when the probe's message returns; an event it raised
+        # is then on its way to the probe, and one that is due is waited for.
+        events = wait_for("the description's change is announced", lambda: test.probe.events() or None, 10) if expected \
+            else test.probe.events()
+        check(events == expected, f"setting field {field + 1} to {text!r} announces "
+                                  f"{'a change of the drawing area' if expected else 'nothing'}: {events}")
+
+
 def nearest(value):
     """A position's pixel column, halves to even as the drawing rounds."""
     return round(value)
@@ -500,6 +572,7 @@ def main():
             check_window(test)
             check_resources(test)
             test.expect_frame("start")
+            check_description_events(test)
             check_keyboard(test)
             check_controls(test)
             check_animation(test)
