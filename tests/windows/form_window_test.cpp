@@ -27,15 +27,6 @@ void Expect(bool condition, const std::string& what)
         ++Failures;
 }
 
-std::string Utf8(const std::wstring& text)
-{
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
-
 // A tick source that cannot start: StartTicks throws the text it was given.
 class FailingTimer final : public form::TimerSwitch {
 public:
@@ -122,9 +113,9 @@ void CheckFailureBox(HINSTANCE instance)
             const std::string what = "\"" + failure.Thrown + "\"";
             const ShownBox box = Click(form.Button1);
             Expect(box.Found && box.Text == failure.Shown,
-                   "a start that throws " + what + " shows \"" + Utf8(box.Text) + "\"");
+                   "a start that throws " + what + " shows \"" + windows::Utf8(box.Text) + "\"");
             Expect(box.Caption == windows::Wide(form::ApplicationTitle) && box.Owner == form.Handle(),
-                   "the box is captioned \"" + Utf8(box.Caption) + "\" and belongs to the window");
+                   "the box is captioned \"" + windows::Utf8(box.Caption) + "\" and belongs to the window");
             // The switch holds, the rest of the handler was skipped, and the program goes on.
             Expect(windows::WindowText(form.Button1) == windows::Wide(form::StoppedCaption)
                        && form.Timer1->IsEnabled(),

@@ -20,6 +20,8 @@
 // when the program did not answer a message in time. Serving, a test starts Wine once for
 // all its calls instead of once a call.
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -39,17 +41,6 @@ constexpr UINT AnswerMs = 5000;
 // A text set may be a million characters long, which the program takes seconds to redraw
 // from while the machine is busy.
 constexpr UINT SetTextMs = 30000;
-
-std::string Utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
 
 std::string Quoted(const std::string& text)
 {
@@ -107,7 +98,7 @@ std::string ClassOf(HWND window)
 {
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
-    return Utf8(name);
+    return windows::Utf8(name);
 }
 
 RECT ScreenClient(HWND window)
@@ -152,7 +143,7 @@ std::string Describe(HWND window)
     return "{\"handle\": " + Number(reinterpret_cast<INT_PTR>(window)) + ", \"class\": " + Quoted(className)
            + ", \"id\": " + Number(GetDlgCtrlID(window)) + ", \"style\": " + Number(GetWindowLongW(window, GWL_STYLE))
            + ", \"ex_style\": " + Number(GetWindowLongW(window, GWL_EXSTYLE)) + ", \"text\": "
-           + Quoted(Utf8(text.substr(0, 64))) + ", \"text_length\": " + Number(static_cast<long long>(text.size()))
+           + Quoted(windows::Utf8(text.substr(0, 64))) + ", \"text_length\": " + Number(static_cast<long long>(text.size()))
            + ", \"bounds\": " + Rect(bounds) + ", \"client\": " + Rect(ScreenClient(window))
            + Particulars(window, className) + "}";
 }
@@ -230,7 +221,7 @@ std::string VersionString(const std::string& block, const wchar_t* name)
     std::string copy = block; // VerQueryValue may write into the block it is given
     if (!VerQueryValueW(copy.data(), path.c_str(), &value, &length) || length == 0)
         return {};
-    return Utf8(std::wstring(static_cast<const wchar_t*>(value), length - 1));
+    return windows::Utf8(std::wstring(static_cast<const wchar_t*>(value), length - 1));
 }
 
 int ListResources(const wchar_t* program)
@@ -335,16 +326,6 @@ int ListEvents()
 
 int Run(const std::vector<std::wstring>& words);
 
-std::wstring WideText(const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
-    return text;
-}
-
 int Serve()
 {
     std::string line;
@@ -354,7 +335,7 @@ int Serve()
         std::vector<std::wstring> words{L"kantrollbahn-probe"};
         for (std::size_t start = 0;;) {
             const std::size_t tab = line.find('\t', start);
-            words.push_back(WideText(line.substr(start, tab - start)));
+            words.push_back(windows::Wide(line.substr(start, tab - start)));
             if (tab == std::string::npos)
                 break;
             start = tab + 1;
