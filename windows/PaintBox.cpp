@@ -1,5 +1,6 @@
 #include "PaintBox.h"
 
+#include "GdiObject.h"
 #include "WideText.h"
 
 #include <initguid.h>
@@ -23,15 +24,13 @@ scene::PixelRect Clipped(const scene::PixelRect& area, int width, int height)
 void PaintBox::RegisterWindowClass(HINSTANCE instance)
 {
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
     // A new size makes the whole area invalid, as the frame is then drawn anew over white.
     windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
-    windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     // No background brush: every paint covers the area with the frame.
     windowClass.lpszClassName = ClassName;
-    RegisterClassExW(&windowClass);
+    BaseWindow::RegisterWindowClass(windowClass);
 }
 
 PaintBox::PaintBox(const animation::KeptFrame& frame, std::function<void()> frameNeeded)
@@ -46,19 +45,18 @@ PaintBox::~PaintBox()
         m_accessibleProperties->Release();
 }
 
-HWND PaintBox::Create(HWND parent, int id, HINSTANCE instance)
+HWND PaintBox::Create(HWND parent, int id, const wchar_t* name, HINSTANCE instance)
 {
     CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                      reinterpret_cast<void**>(&m_accessibleProperties));
-    m_window = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
-    return m_window;
+    return BaseWindow::Create(0, ClassName, name, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
 }
 
 SIZE PaintBox::DeviceSize() const
 {
     RECT client{};
-    GetClientRect(m_window, &client);
+    GetClientRect(Handle(), &client);
     return {client.right, client.bottom};
 }
 
@@ -70,33 +68,21 @@ void PaintBox::Show(const scene::PixelRect& changed)
     const scene::PixelRect area = Clipped(changed, m_frame.Width(), m_frame.Height());
     if (area.X1 >= area.X2 || area.Y1 >= area.Y2)
         return;
-    if (HDC dc = GetDC(m_window)) {
-        Copy(dc, area);
-        ReleaseDC(m_window, dc);
-    }
+    if (const WindowDC dc(Handle()); dc.Get())
+        Copy(dc.Get(), area);
     if (m_shown)
         m_shown(area);
 }
 
-void PaintBox::Describe(const std::string& description)
+void PaintBox::Describe(std::string_view description)
 {
-    if (description == m_description || !m_accessibleProperties)
+    if (!m_description.Update(description))
         return;
-    m_description = description;
-    m_accessibleProperties->SetHwndPropStr(m_window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                           PROPID_ACC_DESCRIPTION, Wide(description).c_str());
-}
-
-LRESULT CALLBACK PaintBox::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<PaintBox*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    if (auto* self = reinterpret_cast<PaintBox*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
-        return self->HandleMessage(message, wParam, lParam);
-    return DefWindowProcW(window, message, wParam, lParam);
+    if (m_accessibleProperties)
+        m_accessibleProperties->SetHwndPropStr(Handle(), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                               PROPID_ACC_DESCRIPTION, Wide(description).c_str());
+    // A screen reader that shows the description reads it anew.
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 LRESULT PaintBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -110,14 +96,14 @@ LRESULT PaintBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         if (m_accessibleProperties) {
             MSAAPROPID description = PROPID_ACC_DESCRIPTION;
-            m_accessibleProperties->ClearHwndProps(m_window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+            m_accessibleProperties->ClearHwndProps(Handle(), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                                    &description, 1);
         }
         break;
     default:
         break;
     }
-    return DefWindowProcW(m_window, message, wParam, lParam);
+    return DefWindowProcW(Handle(), message, wParam, lParam);
 }
 
 void PaintBox::Paint()
@@ -129,7 +115,7 @@ void PaintBox::Paint()
         m_painting = false;
     }
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(m_window, &paint);
+    HDC dc = BeginPaint(Handle(), &paint);
     const RECT& r = paint.rcPaint;
     const scene::PixelRect area = Clipped({r.left, r.top, r.right, r.bottom}, m_frame.Width(), m_frame.Height());
     if (area.X1 < area.X2 && area.Y1 < area.Y2) {
@@ -137,7 +123,7 @@ void PaintBox::Paint()
         if (m_shown)
             m_shown(area);
     }
-    EndPaint(m_window, &paint);
+    EndPaint(Handle(), &paint);
 }
 
 void PaintBox::Copy(HDC dc, const scene::PixelRect& area) const

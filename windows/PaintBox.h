@@ -1,12 +1,14 @@
 #pragma once
 
+#include "BaseWindow.h"
+#include "Focus.h"
 #include "KeptFrame.h"
 #include "PixelPoint.h"
 
 #include <windows.h>
 
 #include <functional>
-#include <string>
+#include <string_view>
 
 struct IAccPropServices;
 
@@ -15,18 +17,15 @@ namespace windows {
 // The drawing area: a child window that shows the form's kept frame one to one, in device
 // pixels. It asks for a frame of its own only when the kept one is not of its current size;
 // between frames only the redraw writes into the kept frame.
-class PaintBox {
+class PaintBox : public BaseWindow<PaintBox> {
 public:
     static void RegisterWindowClass(HINSTANCE instance);
 
     // frameNeeded redraws the kept frame at this area's size.
     PaintBox(const animation::KeptFrame& frame, std::function<void()> frameNeeded);
-    PaintBox(const PaintBox&) = delete;
-    PaintBox& operator=(const PaintBox&) = delete;
     ~PaintBox();
 
-    HWND Create(HWND parent, int id, HINSTANCE instance);
-    HWND Handle() const { return m_window; }
+    HWND Create(HWND parent, int id, const wchar_t* name, HINSTANCE instance);
 
     // The client area, which the frame must cover.
     SIZE DeviceSize() const;
@@ -35,25 +34,24 @@ public:
     // already shows the same pixels.
     void Show(const scene::PixelRect& changed);
 
-    // Tells assistive technologies what the frame shows (UTF-8). An unchanged text is not set
-    // again, so frames that only move the cart announce nothing.
-    void Describe(const std::string& description);
+    // Tells assistive technologies what the frame shows (UTF-8) when that changed: sets it as
+    // the area's accessible description and announces the change.
+    void Describe(std::string_view description);
 
     // Learns of every rectangle put on screen, for measuring.
     void ObserveShown(std::function<void(const scene::PixelRect&)> observer) { m_shown = std::move(observer); }
 
-private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
     void Paint();
     void Copy(HDC dc, const scene::PixelRect& area) const;
 
     const animation::KeptFrame& m_frame;
     std::function<void()> m_frameNeeded;
     std::function<void(const scene::PixelRect&)> m_shown;
-    HWND m_window = nullptr;
     bool m_painting = false;
-    std::string m_description;
+    form::ShownDescription m_description;
     // The system's store of accessible properties; none where the system has none.
     IAccPropServices* m_accessibleProperties = nullptr;
 };

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "BaseWindow.h"
 #include "Form.h"
-#include "FormLayout.h"
+#include "FormControls.h"
 #include "PaintBox.h"
+#include "Panel.h"
 #include "SpinButtons.h"
-#include "WindowTimer.h"
+#include "TimerSwitch.h"
 
 #include <windows.h>
 
 #include <array>
-#include <optional>
+#include <functional>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace windows {
@@ -20,32 +22,34 @@ namespace windows {
 // fields, the corner path check box, the start/stop button and the reset button, built from
 // the form's table with the system's own controls. Each event runs the form's handler; the
 // window shows what the handler returns and keeps no rule of its own.
-class TForm1 {
+class TForm1 : public BaseWindow<TForm1>, private Panel::Events {
     // Declared first: the drawing area shows its frame.
     form::Form m_form;
 
 public:
+    // Makes the animation's tick source, which sends the window WM_TIMER with the id given.
+    using TimerMaker = std::function<std::unique_ptr<form::TimerSwitch>(HWND window, UINT_PTR id)>;
+
     // What the window needs of the process before it is built, once: COM for the drawing area's
     // accessible description, the common controls and the window classes.
     static void PrepareProcess(HINSTANCE instance);
 
-    // Builds the window hidden, at the size and place it opens with, then runs FormCreate.
-    explicit TForm1(HINSTANCE instance);
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
+    // Builds the window hidden, at the size and place it opens with, then runs FormCreate. The
+    // ticks come from the window's own timer unless makeTimer makes another source.
+    explicit TForm1(HINSTANCE instance, const TimerMaker& makeTimer = {});
     ~TForm1();
 
-    HWND Handle() const { return m_window; }
-
-    // Shows the window as the launcher asked, with the focus in the first field and its text
-    // selected.
+    // Shows the window as the launcher asked, with the focus on the first control in tab order
+    // and its text selected.
     void Show(int showCommand);
 
-    // Tab, the arrow keys and Enter move the focus and press buttons as in the Qt window;
+    // The keys the form's keyboard table gives an action that the dialog manager would not do;
     // true when the key was taken. The message loop asks before the dialog manager.
     bool TakeNavigationKey(const MSG& message);
 
-    HWND Panel1 = nullptr;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    Panel Panel1;
     PaintBox PaintBox1;
     HWND UpDown1 = nullptr;
     HWND Edit1 = nullptr;
@@ -58,7 +62,7 @@ public:
     HWND Label3 = nullptr;
     HWND CheckBox1 = nullptr;
     HWND Button1 = nullptr;
-    std::optional<WindowTimer> Timer1;
+    std::unique_ptr<form::TimerSwitch> Timer1;
     HWND Button2 = nullptr;
 
     double CurrentSpeed() const { return m_form.Speed(); }
@@ -71,10 +75,6 @@ public:
     void Button2Click();
 
 private:
-    struct BuiltControl {
-        const form::Control* Row;
-        HWND Window;
-    };
     // Spin buttons: the up-down control, the field it steps and the shared rule.
     struct Spin {
         HWND UpDown;
@@ -88,35 +88,16 @@ private:
         Handler Run;
     };
 
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
-    void BuildControls(HINSTANCE instance);
-    HWND BuildControl(const form::Control& row, int id, HINSTANCE instance);
-    HWND Built(std::string_view name) const;
-    const form::Control* RowOf(HWND control) const;
-    HFONT FontOf(const form::Control& row);
-    void SetTabOrder();
+    void OnCommand(WORD id, WORD notification) override;
+    LRESULT OnNotify(const NMHDR& header) override;
+    void StepField(HWND field, int direction);
     void ApplyDpi(UINT dpi);
-    void PlaceWindow();
-    void Layout();
-    int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(m_dpi), USER_DEFAULT_SCREEN_DPI); }
-
-    void OnCommand(WORD id, WORD notification);
-    LRESULT OnNotify(const NMHDR& header);
-    void MoveFocus(bool previous);
     void Run(Handler handler);
 
     form::ControlReadings Readings();
     void Show(const form::Repaint& repaint);
 
-    HWND m_window = nullptr;
-    UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
-    // The fonts made at the current density, one per family and height.
-    std::vector<std::pair<form::PixelFont, HFONT>> m_fonts;
-    HBRUSH m_panelBrush = nullptr;
-    std::vector<BuiltControl> m_controls;
+    FormControls m_controls;
     std::vector<Spin> m_spins;
     // The control that had the focus when the window was last active.
     HWND m_focus = nullptr;

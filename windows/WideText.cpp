@@ -16,6 +16,17 @@ std::wstring Wide(std::string_view utf8)
     return wide;
 }
 
+std::string Utf8(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
 std::u16string_view View(const std::wstring& text)
 {
     return {reinterpret_cast<const char16_t*>(text.data()), text.size()};

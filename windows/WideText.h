@@ -11,6 +11,8 @@ namespace windows {
 
 std::wstring Wide(std::string_view utf8);
 
+std::string Utf8(std::wstring_view text);
+
 std::u16string_view View(const std::wstring& text);
 
 // A window's whole text, however long.

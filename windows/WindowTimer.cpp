@@ -3,6 +3,7 @@
 #include "FormLayout.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace windows {
 
@@ -16,7 +17,7 @@ void WindowTimer::StartTicks()
 {
     // Setting a window's timer again under its id starts it afresh.
     if (SetTimer(m_window, m_id, form::TimerIntervalMs, nullptr) == 0)
-        throw std::runtime_error("Not enough timers available");
+        throw std::runtime_error(std::string(form::NotEnoughTimersMessage));
 }
 
 void WindowTimer::StopTicks()

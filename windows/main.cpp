@@ -12,6 +12,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     // precision to the 64 bits the exact evaluation needs, and threads made later start at 53.
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // The form's own keys first: for a window that is no dialog the dialog manager turns
+        // the arrows into WM_NEXTDLGCTL, which goes unanswered, and sends Enter to the form
+        // window as IDOK. It does Tab and Shift+Tab as the form's keyboard table says.
         if (Form1.TakeNavigationKey(message) || IsDialogMessageW(Form1.Handle(), &message))
             continue;
         TranslateMessage(&message);

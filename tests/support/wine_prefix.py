@@ -23,6 +23,9 @@ import tempfile
 
 START_SECONDS = 180  # a fresh prefix takes about 15 s, much longer while both cores are busy
 STOP_SECONDS = 10
+# Wine's first boot of a prefix failed once in about sixty runs on a machine busy with other
+# builds ("could not load kernel32.dll"); a second, fresh start of the prefix is then made.
+START_ATTEMPTS = 2
 
 
 class PrefixError(Exception):
@@ -52,6 +55,20 @@ def make_prefix(environment):
                 environment, START_SECONDS, "setting the X11 driver unmanaged")
 
 
+def make_prefix_anew(environment, prefix):
+    for attempt in range(1, START_ATTEMPTS + 1):
+        try:
+            make_prefix(environment)
+            return
+        except PrefixError as error:
+            if attempt == START_ATTEMPTS:
+                raise
+            print(f"wine_prefix: {error}; starting the prefix afresh", file=sys.stderr)
+            end_wineserver(environment)
+            shutil.rmtree(prefix, ignore_errors=True)
+            os.mkdir(prefix)
+
+
 def end_wineserver(environment):
     for command in (["wineserver", "-k"], ["wineserver", "-w"]):
         try:
@@ -77,7 +94,7 @@ def main():
     exit_code = 1
     child = None
     try:
-        make_prefix(environment)
+        make_prefix_anew(environment, prefix)
         child = subprocess.Popen(command, env=environment, start_new_session=True)
         exit_code = child.wait()
         if exit_code < 0:  # ended by a signal: report it as a shell would

@@ -9,9 +9,18 @@
 //     kantrollbahn-probe close HWND              WM_CLOSE
 //     kantrollbahn-probe resources PROGRAM.exe   the sizes of its first icon, its version
 //                                               strings and its manifest
+//     kantrollbahn-probe watch HWND              from now on, keeps the accessibility events
+//                                               of the window's process (serve only)
+//     kantrollbahn-probe events                  the events kept since the last call, as JSON
+//     kantrollbahn-probe serve                   the commands above, one a line on standard
+//                                               input, words separated by tabs (UTF-8); after
+//                                               each command's output a line "= EXIT-CODE"
 //
 // Exits with 1 and a line on standard error when the window or control is not there, with 3
-// when the program did not answer a message in time.
+// when the program did not answer a message in time. Serving, a test starts Wine once for
+// all its calls instead of once a call.
+
+#include "WideText.h"
 
 #include <windows.h>
 
@@ -21,6 +30,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -28,17 +38,9 @@ namespace {
 
 // Each message waits at most this long for the program to answer.
 constexpr UINT AnswerMs = 5000;
-
-std::string Utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
+// A text set may be a million characters long, which the program takes seconds to redraw
+// from while the machine is busy.
+constexpr UINT SetTextMs = 30000;
 
 std::string Quoted(const std::string& text)
 {
@@ -96,7 +98,7 @@ std::string ClassOf(HWND window)
 {
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
-    return Utf8(name);
+    return windows::Utf8(name);
 }
 
 RECT ScreenClient(HWND window)
@@ -118,8 +120,12 @@ LRESULT Answer(HWND window, UINT message, WPARAM wParam = 0)
 // What a kind of control says of itself besides the common fields.
 std::string Particulars(HWND window, const std::string& className)
 {
-    if (className == "Edit")
-        return ", \"limit\": " + Number(Answer(window, EM_GETLIMITTEXT));
+    if (className == "Edit") {
+        // Offsets past 65535 do not fit the packed answer; the tests select shorter texts.
+        const LRESULT selection = Answer(window, EM_GETSEL);
+        return ", \"limit\": " + Number(Answer(window, EM_GETLIMITTEXT)) + ", \"selection\": ["
+               + Number(LOWORD(selection)) + ", " + Number(HIWORD(selection)) + "]";
+    }
     if (className == "msctls_updown32")
         return ", \"buddy\": " + Number(Answer(window, UDM_GETBUDDY));
     if (className == "Button")
@@ -137,7 +143,7 @@ std::string Describe(HWND window)
     return "{\"handle\": " + Number(reinterpret_cast<INT_PTR>(window)) + ", \"class\": " + Quoted(className)
            + ", \"id\": " + Number(GetDlgCtrlID(window)) + ", \"style\": " + Number(GetWindowLongW(window, GWL_STYLE))
            + ", \"ex_style\": " + Number(GetWindowLongW(window, GWL_EXSTYLE)) + ", \"text\": "
-           + Quoted(Utf8(text.substr(0, 64))) + ", \"text_length\": " + Number(static_cast<long long>(text.size()))
+           + Quoted(windows::Utf8(text.substr(0, 64))) + ", \"text_length\": " + Number(static_cast<long long>(text.size()))
            + ", \"bounds\": " + Rect(bounds) + ", \"client\": " + Rect(ScreenClient(window))
            + Particulars(window, className) + "}";
 }
@@ -215,7 +221,7 @@ std::string VersionString(const std::string& block, const wchar_t* name)
     std::string copy = block; // VerQueryValue may write into the block it is given
     if (!VerQueryValueW(copy.data(), path.c_str(), &value, &length) || length == 0)
         return {};
-    return Utf8(std::wstring(static_cast<const wchar_t*>(value), length - 1));
+    return windows::Utf8(std::wstring(static_cast<const wchar_t*>(value), length - 1));
 }
 
 int ListResources(const wchar_t* program)
@@ -258,7 +264,7 @@ int SetText(HWND window, const std::wstring& text)
 {
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
-                             AnswerMs, &result)
+                             SetTextMs, &result)
         || !result) {
         std::fprintf(stderr, "the control did not take the text\n");
         return 1;
@@ -269,8 +275,108 @@ int SetText(HWND window, const std::wstring& text)
 int Usage()
 {
     std::fprintf(stderr, "usage: kantrollbahn-probe window CAPTION | set-text HWND (TEXT | --spaces N) | close HWND"
-                         " | resources PROGRAM.exe\n");
+                         " | resources PROGRAM.exe | watch HWND | events | serve\n");
     return 2;
+}
+
+// An accessibility event of a watched process: its kind, window, object and child.
+struct AccessibleEvent {
+    DWORD Event;
+    HWND Window;
+    LONG Object;
+    LONG Child;
+};
+
+std::vector<AccessibleEvent> Events;
+
+void CALLBACK KeepEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    Events.push_back({event, window, object, child});
+}
+
+int Watch(HWND window)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    // Name, description and value changes: a field's text set comes as one of them, so a test
+    // can tell which of its steps an event belongs to.
+    if (!SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, KeepEvent, process, 0,
+                         WINEVENT_OUTOFCONTEXT)) {
+        std::fprintf(stderr, "cannot watch the process's events\n");
+        return 1;
+    }
+    return 0;
+}
+
+int ListEvents()
+{
+    // Events out of the watched process's context come as messages to this thread.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    std::string json = "[";
+    for (std::size_t i = 0; i < Events.size(); ++i)
+        json += (i ? ", [" : "[") + Number(Events[i].Event) + ", " + Number(reinterpret_cast<INT_PTR>(Events[i].Window))
+                + ", " + Number(Events[i].Object) + ", " + Number(Events[i].Child) + "]";
+    json += "]\n";
+    Events.clear();
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    return 0;
+}
+
+int Run(const std::vector<std::wstring>& words);
+
+int Serve()
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::wstring> words{L"kantrollbahn-probe"};
+        for (std::size_t start = 0;;) {
+            const std::size_t tab = line.find('\t', start);
+            words.push_back(windows::Wide(line.substr(start, tab - start)));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        AllAnswered = true;
+        const int code = Run(words);
+        std::printf("= %d\n", code);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int Run(const std::vector<std::wstring>& words)
+{
+    const std::size_t count = words.size();
+    const std::wstring command = count > 1 ? words[1] : L"";
+    if (command == L"window" && count == 3)
+        return ListWindow(words[2].c_str());
+    if (command == L"set-text" && (count == 4 || count == 5)) {
+        const HWND window = HandleArgument(words[2].c_str());
+        if (!window)
+            return 1;
+        if (count == 5 && words[3] == L"--spaces")
+            return SetText(window, std::wstring(static_cast<std::size_t>(_wcstoi64(words[4].c_str(), nullptr, 10)), L' '));
+        return count == 4 ? SetText(window, words[3]) : Usage();
+    }
+    if (command == L"resources" && count == 3)
+        return ListResources(words[2].c_str());
+    if (command == L"close" && count == 3) {
+        const HWND window = HandleArgument(words[2].c_str());
+        return window && PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    }
+    if (command == L"watch" && count == 3) {
+        const HWND window = HandleArgument(words[2].c_str());
+        return window ? Watch(window) : 1;
+    }
+    if (command == L"events" && count == 2)
+        return ListEvents();
+    if (command == L"serve" && count == 2)
+        return Serve();
+    return Usage();
 }
 
 } // namespace
@@ -278,22 +384,5 @@ int Usage()
 int wmain(int argc, wchar_t* argv[])
 {
     _setmode(_fileno(stdout), _O_BINARY);
-    const std::wstring command = argc > 1 ? argv[1] : L"";
-    if (command == L"window" && argc == 3)
-        return ListWindow(argv[2]);
-    if (command == L"set-text" && (argc == 4 || argc == 5)) {
-        const HWND window = HandleArgument(argv[2]);
-        if (!window)
-            return 1;
-        if (argc == 5 && std::wstring(argv[3]) == L"--spaces")
-            return SetText(window, std::wstring(static_cast<std::size_t>(_wcstoi64(argv[4], nullptr, 10)), L' '));
-        return argc == 4 ? SetText(window, argv[3]) : Usage();
-    }
-    if (command == L"resources" && argc == 3)
-        return ListResources(argv[2]);
-    if (command == L"close" && argc == 3) {
-        const HWND window = HandleArgument(argv[2]);
-        return window && PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
-    }
-    return Usage();
+    return Run(std::vector<std::wstring>(argv, argv + argc));
 }

@@ -12,8 +12,10 @@ the animation with the tick whose position render-animation gives. Every wait is
 the program is ended however the test ends.
 """
 
+import copy
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -66,12 +68,43 @@ def run(command):
 
 
 class Probe:
-    def __init__(self, path):
-        self.path = path
+    """The probe program, started once and given one command a line: a Wine program a call
+    would cost a second under load. Its answers come through a file, each ended by its exit
+    code on a line of its own."""
+
+    ANSWER_END = re.compile(rb"(?m)^= (-?\d+)\n")
+
+    def __init__(self, path, work):
+        self.output_path = os.path.join(work, "probe.out")
+        self.read = 0
+        with open(self.output_path, "wb") as output, open(os.path.join(work, "probe.log"), "wb") as errors:
+            self.process = subprocess.Popen(["wine", path, "serve"], stdin=subprocess.PIPE, stdout=output,
+                                            stderr=errors, start_new_session=True)
 
     def call(self, *arguments):
-        result = run(["wine", self.path, *arguments])
-        return result.returncode, result.stdout.decode("utf-8", errors="replace")
+        self.process.stdin.write(("\t".join(arguments) + "\n").encode())
+        self.process.stdin.flush()
+        deadline = time.monotonic() + COMMAND_SECONDS
+        while True:
+            with open(self.output_path, "rb") as output:
+                output.seek(self.read)
+                answer = output.read()
+            end = self.ANSWER_END.search(answer)
+            if end:
+                self.read += end.end()
+                return int(end.group(1)), answer[:end.start()].decode("utf-8", errors="replace")
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise Failure(f"the probe did not answer {arguments[0]} within {COMMAND_SECONDS} s")
+            time.sleep(0.01)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=WAIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, 9)
+                self.process.wait()
 
     def window(self):
         """The window and its controls, or None while there is no such window."""
@@ -82,6 +115,14 @@ class Probe:
         code, _ = self.call("set-text", str(control["handle"]), *text)
         if code != 0:
             raise Failure(f"the probe could not set the text of {control['class']} {control['handle']}")
+
+    def events(self):
+        """The accessibility events of the watched process since the last call: kind, window,
+        object, child."""
+        code, output = self.call("events")
+        if code != 0:
+            raise Failure("the probe could not list the events")
+        return json.loads(output)
 
 
 class Screen:
@@ -105,7 +146,8 @@ def xdotool(*arguments):
 class WindowTest:
     def __init__(self, program, probe, render_frame, render_animation, work):
         self.program_path = program
-        self.probe = Probe(probe)
+        self.probe_path = probe
+        self.probe = None
         self.render_frame = render_frame
         self.render_animation = render_animation
         self.work = work
@@ -116,6 +158,7 @@ class WindowTest:
     # --- the program and its window
 
     def start(self):
+        self.probe = Probe(self.probe_path, self.work)
         self.log = open(os.path.join(self.work, "program.log"), "wb")
         self.program = subprocess.Popen(["wine", self.program_path], stdin=subprocess.DEVNULL, stdout=self.log,
                                         stderr=subprocess.STDOUT, start_new_session=True)
@@ -126,6 +169,8 @@ class WindowTest:
         if self.program and self.program.poll() is None:
             os.killpg(self.program.pid, 9)
             self.program.wait()
+        if self.probe:
+            self.probe.stop()
 
     def refresh(self):
         self.layout = wait_for("the window answers the probe", self.probe.window)
@@ -231,7 +276,9 @@ def check_window(test):
     spins = test.controls("msctls_updown32")
     check([s["buddy"] for s in spins] == [e["handle"] for e in edits], "each field has its spin buttons")
     check(not any(s["style"] & 0x0002 for s in spins), "the spin buttons write no number into their fields")
-    check(test.focused() == edits[0], "the size field has the focus at start")
+    focus = test.focused()
+    check(focus["handle"] == edits[0]["handle"] and focus["selection"] == [0, len(focus["text"])],
+          "the size field has the focus at start, its text selected")
 
 
 def check_resources(test):
@@ -247,25 +294,162 @@ def check_resources(test):
     check("PerMonitorV2" in manifest and "true/pm" in manifest, "the manifest declares per-monitor DPI awareness")
 
 
+# The form's keyboard table: what a key does with the focus in a field, on the check box and
+# on a push button. The Windows program has no deliberate difference from it.
+KEYBOARD = [  # key, field, check box, button
+    ("Tab", "next", "next", "next"),
+    ("shift+Tab", "previous", "previous", "previous"),
+    ("Left", "none", "previous", "previous"),
+    ("Right", "none", "next", "next"),
+    ("Up", "step up", "none", "none"),
+    ("Down", "step down", "none", "none"),
+    ("space", "none", "toggle", "click"),
+    ("Return", "none", "none", "click"),
+    ("Escape", "none", "none", "none"),
+]
+# What a key types into a field, in place of the selected text.
+TYPED = {"space": " "}
+
+
+class KeyboardState:
+    """What the keys can change: the focus, the fields' texts and selections, the check box and
+    the start/stop button's caption. An expected selection of None stands for any: the caret
+    keys and the texts set move it as the field does."""
+
+    def __init__(self, layout):
+        controls = layout["controls"]
+        self.focus = layout["focus"]
+        self.fields = [(c["text"], tuple(c["selection"])) for c in controls if c["class"] == "Edit"]
+        buttons = [c for c in controls if c["class"] == "Button"]
+        self.checked = buttons[0]["checked"]
+        self.caption = buttons[1]["text"]
+
+    def __eq__(self, other):
+        def same_field(a, b):
+            return a[0] == b[0] and (a[1] is None or b[1] is None or a[1] == b[1])
+        return (self.focus, self.checked, self.caption) == (other.focus, other.checked, other.caption) \
+            and len(self.fields) == len(other.fields) and all(map(same_field, self.fields, other.fields))
+
+    def __repr__(self):
+        return repr(vars(self))
+
+
 def check_keyboard(test):
-    # Tab runs through the fields, the check box and the buttons and back; the spin buttons
-    # and labels are skipped.
-    order = test.controls("Edit") + test.controls("Button")
+    edits = test.controls("Edit")
+    checkbox, start_stop, reset = test.controls("Button")
+    # Tab runs through the fields, the check box and the buttons, from the last to the first;
+    # the spin buttons and labels are skipped.
+    order = edits + [checkbox, start_stop, reset]
     for expected in order[1:] + order[:1]:
         test.keys("Tab")
-        check(wait_for("the focus moves", lambda: test.focused() == expected, 10),
+        check(wait_for("the focus moves", lambda: test.focused()["handle"] == expected["handle"], 10),
               f"Tab moves the focus to {expected['class']} {expected['text']!r}")
-    test.keys("shift+Tab")
-    check(wait_for("the focus moves back", lambda: test.focused() == order[-1], 10),
-          "Shift+Tab moves the focus back to the last button")
-    test.keys("Left")
-    check(wait_for("the focus moves left", lambda: test.focused() == order[-2], 10),
-          "Left on a button moves the focus to the one before")
-    test.keys("Right")
-    check(wait_for("the focus moves right", lambda: test.focused() == order[-1], 10),
-          "Right on a button moves the focus to the next")
-    test.keys("Escape", "Tab")  # Escape presses nothing; Tab goes on to the size field
-    check(wait_for("the focus moves on", lambda: test.focused() == order[0], 10), "back in the size field")
+
+    def state():
+        return KeyboardState(test.refresh())
+
+    def settles(expected):
+        """Whether the window comes to show the expected state within 10 s."""
+        deadline = time.monotonic() + 10
+        while state() != expected:
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.1)
+        return True
+
+    def reached(control, tabs):
+        """The focus on control, tabs presses of Tab after a click into the size field."""
+        test.click(edits[0])
+        test.keys(*["Tab"] * tabs)
+        wait_for(f"the focus reaches {control['text']!r}", lambda: test.focused()["handle"] == control["handle"], 10)
+        return state()
+
+    def neighbour(control, step):
+        return order[(order.index(control) + step) % len(order)]
+
+    def entered(before, control):
+        """The state with the focus moved onto control; a field entered has its text selected."""
+        after = copy.deepcopy(before)
+        after.focus = control["handle"]
+        if control in edits:
+            number = edits.index(control)
+            text = after.fields[number][0]
+            after.fields[number] = (text, (0, len(text)))
+        return after
+
+    field, field_number = edits[1], 1
+    focused_controls = [(field, 1), (checkbox, 3), (start_stop, 4)]
+    for key, *actions in KEYBOARD:
+        for (control, tabs), action in zip(focused_controls, actions):
+            before = reached(control, tabs)
+            expected = copy.deepcopy(before)
+            fence = []
+            if action in ("next", "previous"):
+                expected = entered(before, neighbour(control, 1 if action == "next" else -1))
+            elif action in ("step up", "step down"):
+                number = int(before.fields[field_number][0]) + (1 if action == "step up" else -1)
+                expected.fields[field_number] = (str(number), None)
+            elif action == "toggle":
+                expected.checked = not before.checked
+            elif action == "click":
+                expected.caption = "Abbruch"
+            else:
+                # Nothing to wait for: Tab after the key shows that the key was handled.
+                fence = ["Tab"]
+                if control is field:
+                    expected.fields[field_number] = (TYPED.get(key, before.fields[field_number][0]), None)
+                expected = entered(expected, neighbour(control, 1))
+            test.keys(key, *fence)
+            what = f"{key} with the focus on {control['class']} {control['text']!r}: {action}"
+            if not settles(expected):
+                raise Failure(f"{what}: expected {expected}, the window shows {state()}")
+            print(f"ok: {what}", flush=True)
+            # Back to the state before: the click or toggle by the same key, a field's text set.
+            if action in ("toggle", "click"):
+                test.keys(key)
+                check(settles(before), f"{key} again undoes the {action}")
+            if state().fields != before.fields:
+                test.probe.set_text(field, before.fields[field_number][0])
+
+    # Spin buttons never take the focus: a click on one leaves it in its field.
+    before = reached(start_stop, 4)
+    spin = test.controls("msctls_updown32")[field_number]
+    test.click(spin, dy=(spin["client"][3] - spin["client"][1]) // 4)
+    check(wait_for("the corner count steps", lambda: test.refresh() and test.focused()["handle"] == field["handle"]
+                   and test.controls("Edit")[field_number]["text"] == "5", 10),
+          "a click on the corner count's up arrow steps it and leaves the focus in its field")
+    test.probe.set_text(field, before.fields[field_number][0])
+    # The animation the start/stop button ran and stopped leaves the cart elsewhere.
+    test.click(reset)
+    test.expect_frame("reset-after-the-keys")
+
+
+EVENT_OBJECT_DESCRIPTIONCHANGE = 0x800D
+OBJID_CLIENT = -4
+
+
+def check_description_events(test):
+    area = test.control("KantrollbahnPaintBox")
+    edits = test.controls("Edit")
+    code, _ = test.probe.call("watch", str(area["handle"]))
+    check(code == 0, "the probe watches the program's accessibility events")
+    announced = [EVENT_OBJECT_DESCRIPTIONCHANGE, area["handle"], OBJID_CLIENT, 0]
+    cases = [  # field, text, what the drawing area announces
+        (2, "21", []),  # the speed is no part of the description
+        (1, "5", [announced]),
+        (1, "05", []),  # the same corner count
+        (1, "4", [announced]),
+        (2, "20", []),
+    ]
+    test.probe.events()
+    for field, text, expected in cases:
+        test.probe.set_text(edits[field], text)
+        # The program has handled the text when the probe's message returns; an event it raised
+        # is then on its way to the probe, and one that is due is waited for.
+        events = wait_for("the description's change is announced", lambda: test.probe.events() or None, 10) if expected \
+            else test.probe.events()
+        check(events == expected, f"setting field {field + 1} to {text!r} announces "
+                                  f"{'a change of the drawing area' if expected else 'nothing'}: {events}")
 
 
 def nearest(value):
@@ -371,10 +555,10 @@ def check_close(test):
     test.click(test.controls("Edit")[0])
     test.keys("alt+F4")
     try:
-        test.program.wait(timeout=WAIT_SECONDS)
+        code = test.program.wait(timeout=WAIT_SECONDS)
     except subprocess.TimeoutExpired:
         raise Failure("Alt+F4 did not end the program")
-    check(True, "Alt+F4 closes the window and ends the program")
+    check(code == 0, f"Alt+F4 closes the window and ends the program with exit code 0 (it gave {code})")
 
 
 def main():
@@ -388,6 +572,7 @@ def main():
             check_window(test)
             check_resources(test)
             test.expect_frame("start")
+            check_description_events(test)
             check_keyboard(test)
             check_controls(test)
             check_animation(test)

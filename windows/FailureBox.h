@@ -3,13 +3,8 @@
 #include <windows.h>
 
 #include <exception>
-#include <string>
 
 namespace windows {
-
-// The failure's text as the message box shows it: a full stop is added when the last
-// character sorts after one.
-std::wstring FailureMessageText(std::wstring what);
 
 // Shows the failure in a modal stop box with an OK button, captioned with the program's name.
 void ShowFailure(HWND owner, const std::exception& failure);

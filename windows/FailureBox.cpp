@@ -1,0 +1,15 @@
+#include "FailureBox.h"
+
+#include "ApplicationTitle.h"
+#include "FailureReport.h"
+#include "WideText.h"
+
+namespace windows {
+
+void ShowFailure(HWND owner, const std::exception& failure)
+{
+    MessageBoxW(owner, Wide(form::FailureText(failure.what())).c_str(), Wide(form::ApplicationTitle).c_str(),
+                MB_OK | MB_ICONSTOP);
+}
+
+} // namespace windows
