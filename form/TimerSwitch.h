@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // The animation timer's enabled switch, which is the animation's running state. The switch
 // holds even when the toolkit could not start its ticks: the animation then counts as
 // running, yet no tick arrives, and the next switch stops it as usual.
@@ -22,5 +24,8 @@ protected:
 private:
     bool m_enabled = false;
 };
+
+// What a failed start of the ticks reports.
+inline constexpr std::string_view NotEnoughTimersMessage = "Not enough timers available";
 
 } // namespace form

@@ -1,6 +1,6 @@
 // Writes the form's layout table as JSON, for the tests and pages that are not C++.
 
-#include "FormLayout.h"
+#include "TableWriter.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -8,75 +8,47 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <variant>
+#include <vector>
 
 namespace {
 
-QString Text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+// Qt's JSON values are copied in, not referred to, so each object or array is put into its
+// parent once it is complete.
+class JsonTableWriter final : public form::TableWriter {
+public:
+    QJsonObject Written() const { return std::get<QJsonObject>(m_open.front().Value); }
 
-QString KindName(form::ControlKind kind)
-{
-    switch (kind) {
-    case form::ControlKind::Panel: return QStringLiteral("panel");
-    case form::ControlKind::PaintBox: return QStringLiteral("paintBox");
-    case form::ControlKind::Label: return QStringLiteral("label");
-    case form::ControlKind::Edit: return QStringLiteral("edit");
-    case form::ControlKind::UpDown: return QStringLiteral("upDown");
-    case form::ControlKind::CheckBox: return QStringLiteral("checkBox");
-    case form::ControlKind::Button: return QStringLiteral("button");
+    void Text(std::string_view key, std::string_view utf8) override { Put(key, QString::fromUtf8(utf8)); }
+    void Number(std::string_view key, int value) override { Put(key, value); }
+    void BeginObject(std::string_view key) override { m_open.push_back({key, QJsonObject()}); }
+    void EndObject() override { Close(); }
+    void BeginArray(std::string_view key) override { m_open.push_back({key, QJsonArray()}); }
+    void EndArray() override { Close(); }
+
+private:
+    struct Open {
+        std::string_view Key;
+        std::variant<QJsonObject, QJsonArray> Value;
+    };
+
+    void Put(std::string_view key, const QJsonValue& value)
+    {
+        if (auto* array = std::get_if<QJsonArray>(&m_open.back().Value))
+            array->append(value);
+        else
+            std::get<QJsonObject>(m_open.back().Value).insert(QString::fromUtf8(key), value);
     }
-    return {};
-}
 
-QJsonObject FontJson(const form::PixelFont& font)
-{
-    return {{"family", Text(font.Family)}, {"pixelHeight", font.PixelHeight}};
-}
+    void Close()
+    {
+        const Open done = m_open.back();
+        m_open.pop_back();
+        std::visit([this, &done](const auto& value) { Put(done.Key, value); }, done.Value);
+    }
 
-QJsonObject ControlJson(const form::Control& control)
-{
-    QJsonObject json{
-        {"kind", KindName(control.Kind)},
-        {"name", Text(control.Name)},
-        {"parent", Text(control.Parent)},
-        {"left", control.Bounds.Left},
-        {"top", control.Bounds.Top},
-        {"width", control.Bounds.Width},
-        {"height", control.Bounds.Height},
-        {"text", Text(control.Text)},
-        {"accessibleName", Text(control.AccessibleName)},
-        {"buddy", Text(control.Buddy)},
-        {"tabOrder", control.TabOrder},
-    };
-    if (!control.Font.Family.empty())
-        json.insert("font", FontJson(control.Font));
-    if (control.Range)
-        json.insert("range", QJsonObject{{"min", control.Range->Min}, {"max", control.Range->Max}, {"start", control.Range->Start}});
-    return json;
-}
-
-QJsonObject FormJson()
-{
-    QJsonArray controls;
-    for (const form::Control& control : form::Controls())
-        controls.append(ControlJson(control));
-    return {
-        {"window", QJsonObject{{"caption", Text(form::Window.Caption)},
-                               {"clientWidth", form::Window.ClientWidth},
-                               {"clientHeight", form::Window.ClientHeight},
-                               {"color", static_cast<int>(form::Window.Color)},
-                               {"font", FontJson(form::Window.Font)}}},
-        {"panelColor", static_cast<int>(form::PanelColor)},
-        {"timerIntervalMs", form::TimerIntervalMs},
-        {"stoppedCaption", Text(form::StoppedCaption)},
-        {"runningCaption", Text(form::RunningCaption)},
-        {"upButtonName", Text(form::UpButtonName)},
-        {"downButtonName", Text(form::DownButtonName)},
-        {"controls", controls},
-    };
-}
+    std::vector<Open> m_open{{{}, QJsonObject()}};
+};
 
 } // namespace
 
@@ -86,9 +58,11 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: form-table FILE.json\n");
         return 2;
     }
+    JsonTableWriter writer;
+    form::WriteTable(writer);
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(QJsonDocument(FormJson()).toJson()) < 0 || !file.flush()) {
+        || file.write(QJsonDocument(writer.Written()).toJson()) < 0 || !file.flush()) {
         std::fprintf(stderr, "form-table: cannot write %s\n", argv[1]);
         return 2;
     }

@@ -4,6 +4,7 @@
 #include "Form.h"
 #include "FormLayout.h"
 #include "SpinButtons.h"
+#include "TableWriter.h"
 #include "TimerSwitch.h"
 
 #include <emscripten/bind.h>
@@ -15,84 +16,50 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
 using emscripten::val;
 
-val Text(std::string_view utf8)
-{
+// The table as a JavaScript object, with the keys of form-table.json, which the native build
+// writes from the same description. JavaScript objects are referred to, so each one goes into
+// its parent as soon as it is begun.
+class ObjectTableWriter final : public form::TableWriter {
+public:
+    val Written() const { return m_open.front(); }
+
     // Through std::string, which the bindings hand over as UTF-8; a C string would go as Latin-1.
-    return val(std::string(utf8));
-}
+    void Text(std::string_view key, std::string_view utf8) override { Put(key, val(std::string(utf8))); }
+    void Number(std::string_view key, int value) override { Put(key, val(value)); }
+    void BeginObject(std::string_view key) override { Open(key, val::object()); }
+    void EndObject() override { m_open.pop_back(); }
+    void BeginArray(std::string_view key) override { Open(key, val::array()); }
+    void EndArray() override { m_open.pop_back(); }
 
-// The table in the shape of form-table.json, which the native build writes from it.
-val KindName(form::ControlKind kind)
-{
-    switch (kind) {
-    case form::ControlKind::Panel: return Text("panel");
-    case form::ControlKind::PaintBox: return Text("paintBox");
-    case form::ControlKind::Label: return Text("label");
-    case form::ControlKind::Edit: return Text("edit");
-    case form::ControlKind::UpDown: return Text("upDown");
-    case form::ControlKind::CheckBox: return Text("checkBox");
-    case form::ControlKind::Button: return Text("button");
+private:
+    void Put(std::string_view key, const val& value)
+    {
+        if (key.empty())
+            m_open.back().call<void>("push", value);
+        else
+            m_open.back().set(std::string(key), value);
     }
-    return val::undefined();
-}
 
-val FontObject(const form::PixelFont& font)
-{
-    val object = val::object();
-    object.set("family", Text(font.Family));
-    object.set("pixelHeight", font.PixelHeight);
-    return object;
-}
+    void Open(std::string_view key, val value)
+    {
+        Put(key, value);
+        m_open.push_back(std::move(value));
+    }
 
-val ControlObject(const form::Control& control)
-{
-    val object = val::object();
-    object.set("kind", KindName(control.Kind));
-    object.set("name", Text(control.Name));
-    object.set("parent", Text(control.Parent));
-    object.set("left", control.Bounds.Left);
-    object.set("top", control.Bounds.Top);
-    object.set("width", control.Bounds.Width);
-    object.set("height", control.Bounds.Height);
-    object.set("text", Text(control.Text));
-    object.set("accessibleName", Text(control.AccessibleName));
-    object.set("buddy", Text(control.Buddy));
-    object.set("tabOrder", control.TabOrder);
-    if (!control.Font.Family.empty())
-        object.set("font", FontObject(control.Font));
-    if (control.Range)
-        object.set("range", *control.Range);
-    return object;
-}
+    std::vector<val> m_open{val::object()};
+};
 
 val Layout()
 {
-    val window = val::object();
-    window.set("caption", Text(form::Window.Caption));
-    window.set("clientWidth", form::Window.ClientWidth);
-    window.set("clientHeight", form::Window.ClientHeight);
-    window.set("color", form::Window.Color);
-    window.set("font", FontObject(form::Window.Font));
-
-    val controls = val::array();
-    for (const form::Control& control : form::Controls())
-        controls.call<void>("push", ControlObject(control));
-
-    val layout = val::object();
-    layout.set("window", window);
-    layout.set("panelColor", form::PanelColor);
-    layout.set("timerIntervalMs", form::TimerIntervalMs);
-    layout.set("stoppedCaption", Text(form::StoppedCaption));
-    layout.set("runningCaption", Text(form::RunningCaption));
-    layout.set("upButtonName", Text(form::UpButtonName));
-    layout.set("downButtonName", Text(form::DownButtonName));
-    layout.set("controls", controls);
-    return layout;
+    ObjectTableWriter writer;
+    form::WriteTable(writer);
+    return writer.Written();
 }
 
 // What the page reads from its controls; the texts are JavaScript's UTF-16 strings.
@@ -214,10 +181,9 @@ EMSCRIPTEN_BINDINGS(kantrollen)
         .function("FrameStride", &PageForm::FrameStride)
         .function("FramePixels", &PageForm::FramePixels);
 
-    value_object<fields::FieldRange>("FieldRange")
-        .field("min", &fields::FieldRange::Min)
-        .field("max", &fields::FieldRange::Max)
-        .field("start", &fields::FieldRange::Start);
+    value_object<fields::FieldRange> fieldRange("FieldRange");
+    for (const form::RangeMember& member : form::RangeMembers)
+        fieldRange.field(member.Key, member.Member);
 
     class_<form::SpinButtons>("SpinButtons")
         .constructor<fields::FieldRange>()

@@ -1,0 +1,238 @@
+#include "FieldRanges.h"
+#include "Focus.h"
+#include "FormLayout.h"
+#include "Keyboard.h"
+#include "TableWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using form::Control;
+using form::ControlKind;
+
+const Control* LabelOf(const Control& field)
+{
+    for (const Control& control : form::Controls())
+        if (control.Kind == ControlKind::Label && control.Buddy == field.Name)
+            return &control;
+    return nullptr;
+}
+
+// What a screen reader says for the control: a field is named by its label, the others by
+// their accessible name, else by their caption.
+std::string_view SpokenName(const Control& control)
+{
+    if (control.Kind == ControlKind::Edit) {
+        const Control* label = LabelOf(control);
+        return label ? label->Text : std::string_view{};
+    }
+    return control.AccessibleName.empty() ? control.Text : control.AccessibleName;
+}
+
+// Every control a user can reach has a name of its own that says what it is for; spin buttons
+// are named after the field they step, so that each field's pair can be told apart.
+TEST(Layout, EveryControlIsNamedForWhatItWorks)
+{
+    std::set<std::string_view> names;
+    for (const Control& control : form::Controls()) {
+        SCOPED_TRACE(control.Name);
+        switch (control.Kind) {
+        case ControlKind::Panel:
+            continue;
+        case ControlKind::Label:
+            ASSERT_FALSE(control.Buddy.empty());
+            EXPECT_EQ(form::ControlNamed(control.Buddy).Kind, ControlKind::Edit);
+            continue;
+        case ControlKind::Edit:
+            // The label gives the name; a name of its own would hide the label's.
+            EXPECT_TRUE(control.AccessibleName.empty());
+            break;
+        case ControlKind::UpDown: {
+            const std::string_view field = SpokenName(form::ControlNamed(control.Buddy));
+            ASSERT_FALSE(field.empty());
+            EXPECT_TRUE(control.AccessibleName.starts_with(field))
+                << control.AccessibleName << " does not name the field " << field;
+            break;
+        }
+        case ControlKind::PaintBox:
+        case ControlKind::CheckBox:
+        case ControlKind::Button:
+            break;
+        }
+        const std::string_view name = SpokenName(control);
+        EXPECT_FALSE(name.empty());
+        EXPECT_TRUE(names.insert(name).second) << name << " names two controls";
+    }
+}
+
+// Each field's spin buttons stop at the ends of the range the field is read with, and the
+// field starts at its start value.
+TEST(Layout, SpinButtonsTakeTheirFieldsRange)
+{
+    const std::map<std::string_view, fields::FieldRange> fieldRanges{
+        {"Edit1", fields::SizeValue},
+        {"Edit2", fields::CornerCount},
+        {"Edit3", fields::SpeedValue},
+    };
+    int spinButtons = 0;
+    for (const Control& control : form::Controls()) {
+        if (control.Kind != ControlKind::UpDown)
+            continue;
+        SCOPED_TRACE(control.Name);
+        ++spinButtons;
+        const auto field = fieldRanges.find(control.Buddy);
+        ASSERT_NE(field, fieldRanges.end()) << "steps no number field: " << control.Buddy;
+        ASSERT_TRUE(control.Range.has_value());
+        EXPECT_EQ(control.Range->Min, field->second.Min);
+        EXPECT_EQ(control.Range->Max, field->second.Max);
+        EXPECT_EQ(control.Range->Start, field->second.Start);
+        EXPECT_EQ(form::ControlNamed(control.Buddy).Text, std::to_string(field->second.Start));
+    }
+    EXPECT_EQ(spinButtons, static_cast<int>(fieldRanges.size())) << "a field without spin buttons";
+}
+
+// The focus goes the way the panel reads, left to right, and starts at its left end; a
+// label comes right before its field and spin buttons right after it.
+TEST(Focus, FollowsTheReadingOrderWithLabelsBeforeAndSpinButtonsAfterTheirField)
+{
+    const std::vector<const Control*> order = form::FocusOrder();
+    const Control* previousStop = nullptr;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Control& control = *order[i];
+        SCOPED_TRACE(control.Name);
+        if (control.Kind == ControlKind::Label) {
+            ASSERT_LT(i + 1, order.size());
+            EXPECT_EQ(order[i + 1]->Name, control.Buddy);
+        } else if (control.Kind == ControlKind::UpDown) {
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(order[i - 1]->Name, control.Buddy);
+        } else {
+            EXPECT_GE(control.TabOrder, 0);
+            if (previousStop) {
+                EXPECT_GT(control.TabOrder, previousStop->TabOrder);
+                EXPECT_EQ(control.Parent, previousStop->Parent);
+                EXPECT_GT(control.Bounds.Left, previousStop->Bounds.Left + previousStop->Bounds.Width)
+                    << "placed before " << previousStop->Name;
+            }
+            previousStop = &control;
+        }
+    }
+    std::set<std::string_view> inOrder;
+    for (const Control* control : order)
+        inOrder.insert(control->Name);
+    for (const Control& control : form::Controls())
+        EXPECT_EQ(inOrder.contains(control.Name), form::FocusPosition(control) >= 0) << control.Name;
+
+    const auto firstStop = std::ranges::find_if(order, [](const Control* control) { return control->TabOrder >= 0; });
+    ASSERT_NE(firstStop, order.end());
+    EXPECT_EQ(&form::StartFocus(), *firstStop);
+}
+
+// No key strands the focus or reaches a control of another kind: Tab and Shift+Tab leave
+// every control, the spin keys work in fields only, toggling on the check box and clicking on
+// buttons alone, and a key that moves forward has one that moves back.
+TEST(Keyboard, EveryControlCanBeLeftAndEachKeyActsOnItsOwnKind)
+{
+    using form::Key;
+    using form::KeyAction;
+    using Kind = form::FocusedKind;
+    const std::map<KeyAction, std::set<Kind>> onlyOn{
+        {KeyAction::StepUp, {Kind::Field}},
+        {KeyAction::StepDown, {Kind::Field}},
+        {KeyAction::Toggle, {Kind::CheckBox}},
+        {KeyAction::Click, {Kind::Button}},
+    };
+    const Key keys[]{Key::Tab, Key::ShiftTab, Key::Left, Key::Right, Key::Up, Key::Down,
+                     Key::Space, Key::Enter, Key::Escape};
+    for (const Kind kind : {Kind::Field, Kind::CheckBox, Kind::Button}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        EXPECT_EQ(form::ActionFor(Key::Tab, kind), KeyAction::NextControl);
+        EXPECT_EQ(form::ActionFor(Key::ShiftTab, kind), KeyAction::PreviousControl);
+        EXPECT_EQ(form::ActionFor(Key::Escape, kind), KeyAction::None) << "the window has nothing to cancel";
+        int forward = 0;
+        int back = 0;
+        for (const Key key : keys) {
+            const KeyAction action = form::ActionFor(key, kind);
+            forward += action == KeyAction::NextControl;
+            back += action == KeyAction::PreviousControl;
+            if (const auto only = onlyOn.find(action); only != onlyOn.end()) {
+                EXPECT_TRUE(only->second.contains(kind)) << "key " << static_cast<int>(key);
+            }
+        }
+        EXPECT_EQ(forward, back);
+    }
+    // A held arrow key keeps stepping; a held Space or Enter clicks once.
+    EXPECT_TRUE(form::RepeatsWhileHeld(KeyAction::StepUp));
+    EXPECT_TRUE(form::RepeatsWhileHeld(KeyAction::NextControl));
+    EXPECT_FALSE(form::RepeatsWhileHeld(KeyAction::Toggle));
+    EXPECT_FALSE(form::RepeatsWhileHeld(KeyAction::Click));
+}
+
+// Records what the table's description writes, as paths of keys.
+class PathWriter final : public form::TableWriter {
+public:
+    std::map<std::string, std::string> Values;
+    int Depth() const { return static_cast<int>(m_open.size()); }
+
+    void Text(std::string_view key, std::string_view utf8) override { Values[Path(key)] = utf8; }
+    void Number(std::string_view key, int value) override { Values[Path(key)] = std::to_string(value); }
+    void BeginObject(std::string_view key) override { Open(key); }
+    void EndObject() override { m_open.pop_back(); }
+    void BeginArray(std::string_view key) override { Open(key); }
+    void EndArray() override { m_open.pop_back(); }
+
+private:
+    struct Level {
+        std::string Path;
+        int Elements = 0;
+    };
+
+    std::string Path(std::string_view key)
+    {
+        if (m_open.empty())
+            return std::string(key);
+        Level& parent = m_open.back();
+        return parent.Path + "/" + (key.empty() ? std::to_string(parent.Elements++) : std::string(key));
+    }
+
+    void Open(std::string_view key) { m_open.push_back({Path(key)}); }
+
+    std::vector<Level> m_open;
+};
+
+// The description closes all it opens and writes every control in table order, with its own
+// values, the range of spin buttons and the font of controls that have their own.
+TEST(TableWriter, WritesEachControlWithItsValues)
+{
+    PathWriter writer;
+    form::WriteTable(writer);
+    EXPECT_EQ(writer.Depth(), 0);
+    EXPECT_EQ(writer.Values.at("window/clientWidth"), std::to_string(form::Window.ClientWidth));
+    EXPECT_EQ(writer.Values.at("window/font/family"), form::Window.Font.Family);
+    const std::span<const Control> controls = form::Controls();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const Control& control = controls[i];
+        SCOPED_TRACE(control.Name);
+        const std::string at = "controls/" + std::to_string(i) + "/";
+        EXPECT_EQ(writer.Values.at(at + "name"), control.Name);
+        EXPECT_EQ(writer.Values.at(at + "buddy"), control.Buddy);
+        EXPECT_EQ(writer.Values.at(at + "left"), std::to_string(control.Bounds.Left));
+        EXPECT_EQ(writer.Values.at(at + "tabOrder"), std::to_string(control.TabOrder));
+        EXPECT_EQ(writer.Values.contains(at + "font/pixelHeight"), !control.Font.Family.empty());
+        EXPECT_EQ(writer.Values.contains(at + "range/max"), control.Range.has_value());
+        if (control.Range) {
+            EXPECT_EQ(writer.Values.at(at + "range/max"), std::to_string(control.Range->Max));
+        }
+    }
+    EXPECT_FALSE(writer.Values.contains("controls/" + std::to_string(controls.size()) + "/name"));
+}
+
+} // namespace
