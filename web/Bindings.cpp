@@ -1,8 +1,11 @@
 // The form as the page's JavaScript sees it: the layout table to build the controls from, the
 // handlers to run on their events, the spin buttons' rule and the frame's pixels to show.
 
+#include "ApplicationTitle.h"
+#include "FailureReport.h"
 #include "Form.h"
 #include "FormLayout.h"
+#include "Keyboard.h"
 #include "SpinButtons.h"
 #include "TableWriter.h"
 #include "TimerSwitch.h"
@@ -12,7 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,7 +96,8 @@ PageRepaint ToPage(form::Repaint repaint)
     return {changed.X1, changed.Y1, changed.X2, changed.Y2, std::move(repaint.Description)};
 }
 
-// The timer's ticks come from the page: an object with start() and stop().
+// The timer's ticks come from the page: an object with start(), true when the ticks run, and
+// stop().
 class PageTimer final : public form::TimerSwitch {
 public:
     explicit PageTimer(val ticks)
@@ -100,25 +106,54 @@ public:
     }
 
 private:
-    void StartTicks() override { m_ticks.call<void>("start"); }
+    void StartTicks() override
+    {
+        if (!m_ticks.call<bool>("start"))
+            throw std::runtime_error(std::string(form::NotEnoughTimersMessage));
+    }
     void StopTicks() override { m_ticks.call<void>("stop"); }
 
     val m_ticks;
 };
 
+// The handlers as the page calls them. A failure that escapes one skips the rest of it, as in
+// the desktop programs: the page's showFailure(title, text) shows it, the handler gives null,
+// and the page goes on. This file alone catches exceptions; the drawing below runs without.
 class PageForm {
 public:
-    explicit PageForm(val ticks)
+    PageForm(val ticks, val showFailure)
         : m_timer(std::move(ticks))
+        , m_showFailure(std::move(showFailure))
     {
     }
 
-    void FormCreate(const PageReadings& readings) { m_form.FormCreate(readings.View()); }
-    PageRepaint PaintBox1Paint(const PageReadings& readings) { return ToPage(m_form.PaintBox1Paint(readings.View())); }
-    PageRepaint Edit3Change(const PageReadings& readings) { return ToPage(m_form.Edit3Change(readings.View())); }
-    PageRepaint Timer1Timer(const PageReadings& readings) { return ToPage(m_form.Timer1Timer(readings.View())); }
-    PageRepaint Button2Click(const PageReadings& readings) { return ToPage(m_form.Button2Click(readings.View())); }
-    std::string Button1Click() { return std::string(m_form.Button1Click(m_timer)); }
+    val FormCreate(const PageReadings& readings)
+    {
+        return Reporting([&] {
+            m_form.FormCreate(readings.View());
+            return val::undefined();
+        });
+    }
+    val PaintBox1Paint(const PageReadings& readings)
+    {
+        return Reporting([&] { return ToPage(m_form.PaintBox1Paint(readings.View())); });
+    }
+    val Edit3Change(const PageReadings& readings)
+    {
+        return Reporting([&] { return ToPage(m_form.Edit3Change(readings.View())); });
+    }
+    val Timer1Timer(const PageReadings& readings)
+    {
+        return Reporting([&] { return ToPage(m_form.Timer1Timer(readings.View())); });
+    }
+    val Button2Click(const PageReadings& readings)
+    {
+        return Reporting([&] { return ToPage(m_form.Button2Click(readings.View())); });
+    }
+    val Button1Click()
+    {
+        return Reporting([&] { return std::string(m_form.Button1Click(m_timer)); });
+    }
 
     int FrameWidth() const { return m_form.Frame().Width(); }
     int FrameHeight() const { return m_form.Frame().Height(); }
@@ -134,8 +169,20 @@ public:
     }
 
 private:
+    template <typename Handler>
+    val Reporting(Handler&& handler)
+    {
+        try {
+            return val(handler());
+        } catch (const std::exception& failure) {
+            m_showFailure(std::string(form::ApplicationTitle), form::FailureText(failure.what()));
+            return val::null();
+        }
+    }
+
     form::Form m_form;
     PageTimer m_timer;
+    val m_showFailure;
 };
 
 // The field's new text after one step, or null when the position stays at the range's end.
@@ -169,7 +216,7 @@ EMSCRIPTEN_BINDINGS(kantrollen)
         .field("Description", &PageRepaint::Description);
 
     class_<PageForm>("Form")
-        .constructor<val>()
+        .constructor<val, val>()
         .function("FormCreate", &PageForm::FormCreate)
         .function("PaintBox1Paint", &PageForm::PaintBox1Paint)
         .function("Edit3Change", &PageForm::Edit3Change)
@@ -188,4 +235,31 @@ EMSCRIPTEN_BINDINGS(kantrollen)
     class_<form::SpinButtons>("SpinButtons")
         .constructor<fields::FieldRange>()
         .function("Step", &Step);
+
+    enum_<form::Key>("Key")
+        .value("Tab", form::Key::Tab)
+        .value("ShiftTab", form::Key::ShiftTab)
+        .value("Left", form::Key::Left)
+        .value("Right", form::Key::Right)
+        .value("Up", form::Key::Up)
+        .value("Down", form::Key::Down)
+        .value("Space", form::Key::Space)
+        .value("Enter", form::Key::Enter)
+        .value("Escape", form::Key::Escape);
+
+    enum_<form::FocusedKind>("FocusedKind")
+        .value("Field", form::FocusedKind::Field)
+        .value("CheckBox", form::FocusedKind::CheckBox)
+        .value("Button", form::FocusedKind::Button);
+
+    enum_<form::KeyAction>("KeyAction")
+        .value("None", form::KeyAction::None)
+        .value("NextControl", form::KeyAction::NextControl)
+        .value("PreviousControl", form::KeyAction::PreviousControl)
+        .value("StepUp", form::KeyAction::StepUp)
+        .value("StepDown", form::KeyAction::StepDown)
+        .value("Toggle", form::KeyAction::Toggle)
+        .value("Click", form::KeyAction::Click);
+
+    function("ActionFor", &form::ActionFor);
 }
