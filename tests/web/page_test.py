@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The web page in headless Chromium, as a user works it: every frame it shows, read back from
-the canvas, against render-frame's; its keys, its tab order and its texts.
+the canvas, against render-frame's; its keys, its tab order, its texts and its failure box.
 
     page_test.py SITE RENDER_FRAME RENDER_ANIMATION
 
@@ -185,8 +185,8 @@ def check_controls_are_what_they_say(page):
 
 
 def check_working_the_controls(page):
-    """The issue's sequence: a typed corner count, a spin button, the check box, a run and the
-    reset, each frame against render-frame."""
+    """A typed corner count, a spin button, the check box, a run and the reset, each frame
+    against render-frame."""
     page.element("Edit1").send_keys(Keys.TAB)
     # Entering a field with Tab selects its text, so a typed digit replaces it.
     page.driver.switch_to.active_element.send_keys("6")
