@@ -3,6 +3,7 @@
 #include "FormLayout.h"
 
 #include <stdexcept>
+#include <string>
 
 AnimationTimer::AnimationTimer(QObject* parent)
     : QObject(parent)
@@ -17,7 +18,7 @@ void AnimationTimer::StartTicks()
     if (!m_timerShortage)
         m_timer.start();
     if (!m_timer.isActive())
-        throw std::runtime_error("Not enough timers available");
+        throw std::runtime_error(std::string(form::NotEnoughTimersMessage));
 }
 
 void AnimationTimer::StopTicks()

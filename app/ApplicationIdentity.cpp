@@ -1,18 +1,15 @@
 #include "ApplicationIdentity.h"
 
+#include "ApplicationTitle.h"
+
 #include <QApplication>
 #include <QIcon>
-
-QString ApplicationTitle()
-{
-    return QStringLiteral("Kantrollbahn");
-}
 
 void ApplyApplicationIdentity(QApplication& application)
 {
     // The X11 window class is taken from the application name, so it matches the desktop entry;
     // Wayland compositors find the entry by its file name instead.
-    application.setApplicationName(ApplicationTitle());
+    application.setApplicationName(QString::fromUtf8(form::ApplicationTitle));
     application.setDesktopFileName(QStringLiteral(KANTROLLBAHN_APP_ID));
     application.setWindowIcon(QIcon(QStringLiteral(":/kantrollbahn.png")));
 }

@@ -1,19 +1,13 @@
-#include "FailureReport.h"
+#include "FailureBox.h"
 
-#include "ApplicationIdentity.h"
+#include "ApplicationTitle.h"
+#include "FailureReport.h"
 
 #include <QMessageBox>
 
-QString FailureMessageText(const QString& what)
-{
-    if (!what.isEmpty() && what.back() > u'.')
-        return what + u'.';
-    return what;
-}
-
 void ShowFailure(QWidget* parent, const std::exception& failure)
 {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                    FailureMessageText(QString::fromUtf8(failure.what())), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(form::ApplicationTitle),
+                    QString::fromStdString(form::FailureText(failure.what())), QMessageBox::Ok, parent);
     box.exec();
 }

@@ -23,9 +23,8 @@ QSize PaintBox::DeviceSize() const
 
 void PaintBox::Describe(std::string_view description)
 {
-    const QString text = QString::fromUtf8(description);
-    if (text != accessibleDescription())
-        setAccessibleDescription(text);
+    if (m_description.Update(description))
+        setAccessibleDescription(QString::fromUtf8(description));
 }
 
 void PaintBox::ShowFrame(const animation::KeptFrame& frame, const QRect& changed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Focus.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -29,8 +31,7 @@ public:
     // The frame shown, over the kept frame's pixels: null before the first frame.
     const QImage& Frame() const { return m_frame; }
 
-    // Tells assistive technologies what the frame shows. An unchanged text is not set again,
-    // so frames that only move the cart announce nothing.
+    // Tells assistive technologies what the frame shows, when that changed.
     void Describe(std::string_view description);
 
 signals:
@@ -42,4 +43,5 @@ protected:
 private:
     QImage m_frame;
     bool m_painting = false;
+    form::ShownDescription m_description;
 };

@@ -2,22 +2,24 @@
 
 #include "AccessibleRoles.h"
 #include "AnimationTimer.h"
-#include "FailureReport.h"
+#include "FailureBox.h"
+#include "Focus.h"
 #include "FormLayout.h"
+#include "Keyboard.h"
 #include "PaintBox.h"
 #include "UpDown.h"
 #include "Utf16View.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
-#include <algorithm>
 #include <limits>
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -46,6 +48,38 @@ void Paint(QWidget& widget, std::uint32_t bgr)
     QPalette palette = widget.palette();
     palette.setColor(QPalette::Window, ColorOf(bgr));
     widget.setPalette(palette);
+}
+
+// The form's key for a key press; nothing for keys the form leaves to the toolkit, and for
+// keys held with modifiers other than Shift+Tab's.
+std::optional<form::Key> FormKey(const QKeyEvent& press)
+{
+    const Qt::KeyboardModifiers modifiers = press.modifiers() & ~Qt::KeypadModifier;
+    if (press.key() == Qt::Key_Backtab || (press.key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier))
+        return form::Key::ShiftTab;
+    if (modifiers != Qt::NoModifier)
+        return std::nullopt;
+    switch (press.key()) {
+    case Qt::Key_Tab: return form::Key::Tab;
+    case Qt::Key_Left: return form::Key::Left;
+    case Qt::Key_Right: return form::Key::Right;
+    case Qt::Key_Up: return form::Key::Up;
+    case Qt::Key_Down: return form::Key::Down;
+    case Qt::Key_Space: return form::Key::Space;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return form::Key::Enter;
+    case Qt::Key_Escape: return form::Key::Escape;
+    default: return std::nullopt;
+    }
+}
+
+form::FocusedKind FocusedKindOf(const QObject& control)
+{
+    if (qobject_cast<const QLineEdit*>(&control))
+        return form::FocusedKind::Field;
+    if (qobject_cast<const QCheckBox*>(&control))
+        return form::FocusedKind::CheckBox;
+    return form::FocusedKind::Button;
 }
 
 } // namespace
@@ -80,7 +114,7 @@ TForm1::TForm1(QWidget* parent)
         BuildControl(control);
     TakeNamedControls();
     Timer1 = new AnimationTimer(this);
-    SetTabOrder();
+    SetUpFocusAndKeys();
     WireHandlers();
     FormCreate();
 }
@@ -125,14 +159,8 @@ QWidget* TForm1::Make(const form::Control& control, QWidget* parent)
         return new ::UpDown(*findChild<QLineEdit*>(Text(control.Buddy)), *control.Range, parent);
     case CheckBox:
         return new QCheckBox(Text(control.Text), parent);
-    case Button: {
-        auto* button = new QPushButton(Text(control.Text), parent);
-        // Outside a dialog Qt ignores Enter on a push button unless it is an auto-default one;
-        // that presses only the focused button and makes none the window's default.
-        button->setAutoDefault(true);
-        button->setDefault(false);
-        return button;
-    }
+    case Button:
+        return new QPushButton(Text(control.Text), parent);
     }
     Q_UNREACHABLE();
 }
@@ -173,18 +201,67 @@ void TForm1::TakeNamedControls()
     Button2 = findChild<QPushButton*>(QStringLiteral("Button2"));
 }
 
-void TForm1::SetTabOrder()
+void TForm1::SetUpFocusAndKeys()
 {
-    std::vector<const form::Control*> stops;
+    // Qt's focus chain holds the tab stops alone; a label names its field through its buddy.
+    // The window handles the keys of each stop.
+    QWidget* previous = nullptr;
+    for (const form::Control* control : form::FocusOrder()) {
+        if (control->TabOrder < 0)
+            continue;
+        QWidget* stop = findChild<QWidget*>(Text(control->Name));
+        stop->installEventFilter(this);
+        if (previous)
+            setTabOrder(previous, stop);
+        previous = stop;
+    }
+    QWidget* start = findChild<QWidget*>(Text(form::StartFocus().Name));
+    start->setFocus();
+    if (auto* field = qobject_cast<QLineEdit*>(start))
+        field->selectAll();
+}
+
+// The keys of the form's keyboard table, on the control that has the focus.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto& press = *static_cast<QKeyEvent*>(event);
+    const std::optional<form::Key> key = FormKey(press);
+    if (!key)
+        return false;
+    const form::FocusedKind focused = FocusedKindOf(*watched);
+    const form::KeyAction action = form::ActionFor(*key, focused);
+    if (press.isAutoRepeat() && !form::RepeatsWhileHeld(action))
+        return true;
+    using enum form::KeyAction;
+    switch (action) {
+    case None:
+        // A field's own keys edit its text; elsewhere the key does nothing.
+        return focused != form::FocusedKind::Field;
+    case NextControl:
+    case PreviousControl:
+        // Qt's tab focus selects a field's text.
+        focusNextPrevChild(action == NextControl);
+        return true;
+    case StepUp:
+    case StepDown:
+        SpinButtonsOf(*static_cast<QLineEdit*>(watched))->Step(action == StepUp ? +1 : -1);
+        return true;
+    case Toggle:
+    case Click:
+        static_cast<QAbstractButton*>(watched)->click();
+        return true;
+    }
+    return false;
+}
+
+UpDown* TForm1::SpinButtonsOf(const QLineEdit& field) const
+{
     for (const form::Control& control : form::Controls())
-        if (control.TabOrder >= 0)
-            stops.push_back(&control);
-    std::ranges::sort(stops, {}, &form::Control::TabOrder);
-    const auto widget = [this](const form::Control* control) { return findChild<QWidget*>(Text(control->Name)); };
-    for (std::size_t i = 1; i < stops.size(); ++i)
-        setTabOrder(widget(stops[i - 1]), widget(stops[i]));
-    Edit1->setFocus();
-    Edit1->selectAll();
+        if (control.Kind == form::ControlKind::UpDown && Text(control.Buddy) == field.objectName())
+            return findChild<UpDown*>(Text(control.Name));
+    return nullptr;
 }
 
 template <typename Sender, typename Signal>

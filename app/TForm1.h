@@ -49,6 +49,9 @@ public slots:
     void Edit3Change();
     void Button2Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class Readings;
 
@@ -56,7 +59,8 @@ private:
     QWidget* Make(const form::Control& control, QWidget* parent);
     void BuildControl(const form::Control& control);
     void TakeNamedControls();
-    void SetTabOrder();
+    void SetUpFocusAndKeys();
+    UpDown* SpinButtonsOf(const QLineEdit& field) const;
     void WireHandlers();
     template <typename Sender, typename Signal>
     void Wire(Sender* sender, Signal signal, void (TForm1::*handler)());

@@ -3,7 +3,6 @@
 #include "FormLayout.h"
 #include "Utf16View.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -15,7 +14,6 @@ UpDown::UpDown(QLineEdit& field, fields::FieldRange range, QWidget* parent)
     , m_downButton(MakeButton(Qt::DownArrow, -1, form::DownButtonName))
 {
     setFocusPolicy(Qt::NoFocus);
-    m_field.installEventFilter(this);
 }
 
 QToolButton* UpDown::MakeButton(Qt::ArrowType arrow, int direction, std::string_view accessibleName)
@@ -34,23 +32,6 @@ void UpDown::Step(int direction)
 {
     if (const std::optional<std::u16string> text = m_rule.Step(Utf16View(m_field.text()), direction))
         m_field.setText(QString::fromStdU16String(*text));
-}
-
-bool UpDown::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == &m_field && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Up:
-            Step(+1);
-            return true;
-        case Qt::Key_Down:
-            Step(-1);
-            return true;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void UpDown::resizeEvent(QResizeEvent*)

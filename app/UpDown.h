@@ -8,7 +8,8 @@ class QLineEdit;
 class QToolButton;
 
 // Spin buttons bound to an edit field: an up button above a down button. They draw and take
-// the clicks, and the Up and Down arrow keys in the field; what a step does is the shared rule's.
+// the clicks; the window steps them for the field's arrow keys. What a step does is the shared
+// rule's.
 class UpDown : public QWidget {
     Q_OBJECT
 public:
@@ -21,7 +22,6 @@ public:
     void Step(int direction);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

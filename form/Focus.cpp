@@ -44,11 +44,11 @@ std::vector<const Control*> FocusOrder()
     for (const Control& control : Controls())
         if (FocusPosition(control) >= 0)
             order.push_back(&control);
-    // Emscripten's libc++ has no std::ranges::stable_sort.
     const auto place = [](const Control* control) {
         return std::pair{FocusPosition(*control), RankAtItsPlace(*control)};
     };
-    std::stable_sort(order.begin(), order.end(), [&](const Control* a, const Control* b) { return place(a) < place(b); });
+    // The page's C++ library has no std::ranges::stable_sort.
+    std::stable_sort(order.begin(), order.end(), [&place](const Control* a, const Control* b) { return place(a) < place(b); });
     return order;
 }
 

@@ -1,7 +1,6 @@
 #include "AnimationTimer.h"
 #include "ApplicationIdentity.h"
 #include "CartX.h"
-#include "FailureReport.h"
 #include "MessageBoxCatcher.h"
 #include "PaintBox.h"
 #include "SceneFrame.h"
@@ -119,24 +118,6 @@ private slots:
         QCOMPARE(CartX, expected);
         const PaintBox& paintBox = *m_form->PaintBox1;
         QCOMPARE(paintBox.Frame(), SceneFrame(paintBox.DeviceSize(), paintBox.devicePixelRatioF(), StartInput(expected)));
-    }
-
-    void failureMessageGetsAClosingFullStop_data()
-    {
-        QTest::addColumn<QString>("what");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Not enough timers available" << "Not enough timers available.";
-        QTest::newRow("digit") << "Fehler 42" << "Fehler 42.";
-        QTest::newRow("full stop") << "Fertig." << "Fertig.";
-        QTest::newRow("sorts before the full stop") << "Halt!" << "Halt!";
-        QTest::newRow("empty") << "" << "";
-    }
-
-    void failureMessageGetsAClosingFullStop()
-    {
-        QFETCH(QString, what);
-        QFETCH(QString, shown);
-        QCOMPARE(FailureMessageText(what), shown);
     }
 
     void failedStartIsReportedAndTheNextClicksStopAndRetry()

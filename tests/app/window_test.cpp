@@ -2,6 +2,7 @@
 #include "ApplicationIdentity.h"
 #include "CartX.h"
 #include "FormLayout.h"
+#include "Keyboard.h"
 #include "MessageBoxCatcher.h"
 #include "PaintBox.h"
 #include "SceneFrame.h"
@@ -113,6 +114,32 @@ QWidget* ControlNamed(TForm1& form, const QString& name)
     return qobject_cast<QWidget*>(PartNamed(form, name));
 }
 
+// The controls that take the focus, in tab order.
+const QStringList TabStops{"Edit1", "Edit2", "Edit3", "CheckBox1", "Button1", "Button2"};
+
+form::FocusedKind FocusedKindOf(QWidget* control)
+{
+    if (qobject_cast<QLineEdit*>(control))
+        return form::FocusedKind::Field;
+    if (qobject_cast<QCheckBox*>(control))
+        return form::FocusedKind::CheckBox;
+    return form::FocusedKind::Button;
+}
+
+QString ActionName(form::KeyAction action)
+{
+    switch (action) {
+    case form::KeyAction::None: return QStringLiteral("None");
+    case form::KeyAction::NextControl: return QStringLiteral("NextControl");
+    case form::KeyAction::PreviousControl: return QStringLiteral("PreviousControl");
+    case form::KeyAction::StepUp: return QStringLiteral("StepUp");
+    case form::KeyAction::StepDown: return QStringLiteral("StepDown");
+    case form::KeyAction::Toggle: return QStringLiteral("Toggle");
+    case form::KeyAction::Click: return QStringLiteral("Click");
+    }
+    return {};
+}
+
 // The value the layout table gives the part's property; nothing where the table has none.
 std::optional<QVariant> TableValue(const QString& part, const QByteArray& property)
 {
@@ -137,6 +164,7 @@ void CompareWithScene(const PaintBox& paintBox, const scene::FrameInput& input)
 } // namespace
 
 Q_DECLARE_METATYPE(SpinAction)
+Q_DECLARE_METATYPE(form::Key)
 Q_DECLARE_METATYPE(CheckBoxChange)
 
 class WindowTest : public QObject {
@@ -381,20 +409,6 @@ private slots:
         CompareWithScene(*m_form->PaintBox1, input);
     }
 
-    void tabVisitsTheFieldsCheckBoxAndButtonsSelectingFieldText()
-    {
-        const QList<QWidget*> order{m_form->Edit2, m_form->Edit3, m_form->CheckBox1,
-                                    m_form->Button1, m_form->Button2, m_form->Edit1};
-        for (QWidget* expected : order) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), expected);
-            if (auto* field = qobject_cast<QLineEdit*>(expected))
-                QCOMPARE(field->selectedText(), field->text());
-        }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), m_form->Button2);
-    }
-
     void spinButtonsAndArrowKeysStepWithinTheRange_data()
     {
         QTest::addColumn<int>("field");
@@ -428,7 +442,6 @@ private slots:
         Perform(action, edit, SpinButtons(*m_form, field));
         QCOMPARE(edit->text(), after);
         QCOMPARE(m_form->CurrentSpeed(), speed);
-        QCOMPARE(QApplication::focusWidget(), edit);
     }
 
     void heldSpinButtonRepeats()
@@ -439,35 +452,103 @@ private slots:
         QTest::mouseRelease(up, Qt::LeftButton);
     }
 
-    void enterAndSpacePressOnlyTheFocusedButton_data()
+    // Every key of the form's keyboard table on every control that takes the focus does what
+    // the table says, and nothing else. Tab wraps from the last control to the first.
+    void keysDoWhatTheKeyboardTableSays_data()
     {
         QTest::addColumn<QString>("focused");
-        QTest::addColumn<Qt::Key>("key");
-        QTest::addColumn<int>("startClicks");
-        QTest::addColumn<int>("resetClicks");
-        QTest::newRow("Return on start") << "Button1" << Qt::Key_Return << 1 << 0;
-        QTest::newRow("Enter on start") << "Button1" << Qt::Key_Enter << 1 << 0;
-        QTest::newRow("Space on start") << "Button1" << Qt::Key_Space << 1 << 0;
-        QTest::newRow("Return on reset") << "Button2" << Qt::Key_Return << 0 << 1;
-        QTest::newRow("Space on reset") << "Button2" << Qt::Key_Space << 0 << 1;
-        QTest::newRow("Escape on start") << "Button1" << Qt::Key_Escape << 0 << 0;
-        QTest::newRow("Return in a field") << "Edit1" << Qt::Key_Return << 0 << 0;
-        QTest::newRow("Escape in a field") << "Edit1" << Qt::Key_Escape << 0 << 0;
+        QTest::addColumn<form::Key>("key");
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const struct {
+            form::Key Key;
+            const char* Name;
+            int QtKey;
+            Qt::KeyboardModifiers Modifiers;
+        } keys[]{
+            {form::Key::Tab, "Tab", Qt::Key_Tab, Qt::NoModifier},
+            {form::Key::ShiftTab, "Shift+Tab", Qt::Key_Tab, Qt::ShiftModifier},
+            {form::Key::ShiftTab, "Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
+            {form::Key::Left, "Left", Qt::Key_Left, Qt::NoModifier},
+            {form::Key::Right, "Right", Qt::Key_Right, Qt::NoModifier},
+            {form::Key::Up, "Up", Qt::Key_Up, Qt::NoModifier},
+            {form::Key::Down, "Down", Qt::Key_Down, Qt::NoModifier},
+            {form::Key::Space, "Space", Qt::Key_Space, Qt::NoModifier},
+            {form::Key::Enter, "Return", Qt::Key_Return, Qt::NoModifier},
+            {form::Key::Enter, "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+            {form::Key::Escape, "Escape", Qt::Key_Escape, Qt::NoModifier},
+        };
+        for (const QString& focused : TabStops)
+            for (const auto& key : keys)
+                QTest::addRow("%s on %s", key.Name, qPrintable(focused)) << focused << key.Key << key.QtKey << key.Modifiers;
     }
 
-    void enterAndSpacePressOnlyTheFocusedButton()
+    void keysDoWhatTheKeyboardTableSays()
     {
         QFETCH(QString, focused);
-        QFETCH(Qt::Key, key);
-        QFETCH(int, startClicks);
-        QFETCH(int, resetClicks);
-        QSignalSpy started(m_form->Button1, &QPushButton::clicked);
-        QSignalSpy reset(m_form->Button2, &QPushButton::clicked);
+        QFETCH(form::Key, key);
+        QFETCH(int, qtKey);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QWidget* target = ControlNamed(*m_form, focused);
         target->setFocus();
-        QTest::keyClick(target, key);
-        QCOMPARE(started.count(), startClicks);
-        QCOMPARE(reset.count(), resetClicks);
+        QSignalSpy startClicks(m_form->Button1, &QPushButton::clicked);
+        QSignalSpy resetClicks(m_form->Button2, &QPushButton::clicked);
+        QSignalSpy toggles(m_form->CheckBox1, &QCheckBox::toggled);
+        auto* field = qobject_cast<QLineEdit*>(target);
+        const int number = field ? field->text().toInt() : 0;
+
+        QTest::keyClick(target, static_cast<Qt::Key>(qtKey), modifiers);
+
+        // What the key did, in the table's words.
+        QStringList done;
+        const qsizetype at = TabStops.indexOf(focused);
+        QWidget* now = QApplication::focusWidget();
+        if (now == ControlNamed(*m_form, TabStops[(at + 1) % TabStops.size()]))
+            done << "NextControl";
+        else if (now == ControlNamed(*m_form, TabStops[(at + TabStops.size() - 1) % TabStops.size()]))
+            done << "PreviousControl";
+        else if (now != target)
+            done << "focus to " + (now ? now->objectName() : QStringLiteral("nothing"));
+        if (auto* entered = qobject_cast<QLineEdit*>(now); entered && now != target)
+            QCOMPARE(entered->selectedText(), entered->text());
+        if (field && field->text() == QString::number(number + 1))
+            done << "StepUp";
+        if (field && field->text() == QString::number(number - 1))
+            done << "StepDown";
+        if (!toggles.isEmpty())
+            done << (target == m_form->CheckBox1 && toggles.size() == 1 ? "Toggle" : "toggled elsewhere");
+        if (!startClicks.isEmpty() || !resetClicks.isEmpty()) {
+            const bool ownClick = (target == m_form->Button1 ? startClicks : resetClicks).size() == 1
+                                  && startClicks.size() + resetClicks.size() == 1;
+            done << (ownClick ? "Click" : "clicked elsewhere");
+        }
+        if (done.isEmpty())
+            done << "None";
+
+        const form::KeyAction expected = form::ActionFor(key, FocusedKindOf(target));
+        QCOMPARE(done.join(u", "), ActionName(expected));
+    }
+
+    // Spin buttons never take the focus: after a click the field they step still has it.
+    void spinButtonClickLeavesTheFocusInItsField_data()
+    {
+        QTest::addColumn<QString>("spinButtons");
+        QTest::addColumn<bool>("up");
+        for (const char* name : {"UpDown1", "UpDown2", "UpDown3"}) {
+            QTest::addRow("%s up", name) << name << true;
+            QTest::addRow("%s down", name) << name << false;
+        }
+    }
+
+    void spinButtonClickLeavesTheFocusInItsField()
+    {
+        QFETCH(QString, spinButtons);
+        QFETCH(bool, up);
+        auto* spin = qobject_cast<UpDown*>(ControlNamed(*m_form, spinButtons));
+        QWidget* field = ControlNamed(*m_form, QString::fromUtf8(form::ControlNamed(spinButtons.toStdString()).Buddy));
+        field->setFocus();
+        QTest::mouseClick(up ? spin->UpButton() : spin->DownButton(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), field);
     }
 
     void checkBoxChangeRedrawsOnceWithOrWithoutThePath_data()
