@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 
 namespace {
 
 struct RunCase {
+    const char* Name;
     int CornerCount;
     int SizeValue;
     double Speed;
@@ -59,11 +61,12 @@ TEST_P(TickAndWrap, CartStaysBetweenTheLandingPointAndOneTickPastTheThreshold)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, TickAndWrap, testing::Values(
-    RunCase{4, 25, 5.0, 1006},  // the fastest speed in the window as it starts
-    RunCase{4, 25, 0.1, 1006},  // the slowest
-    RunCase{3, 60, 5.0, 1006},  // the longest wheelbase
-    RunCase{16, 10, 2.0, 1006}, // the shortest
-    RunCase{4, 25, 5.0, 1},     // a drawing area one pixel wide
-    RunCase{5, 30, 3.7, 3000}));
+    RunCase{"Fastest", 4, 25, 5.0, 1006},
+    RunCase{"Slowest", 4, 25, 0.1, 1006},
+    RunCase{"LongestWheelbase", 3, 60, 5.0, 1006},
+    RunCase{"ShortestWheelbase", 16, 10, 2.0, 1006},
+    RunCase{"OnePixelWide", 4, 25, 5.0, 1},
+    RunCase{"WideAndUneven", 5, 30, 3.7, 3000}),
+    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
