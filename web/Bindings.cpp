@@ -92,7 +92,7 @@ struct PageRepaint {
 
 PageRepaint ToPage(form::Repaint repaint)
 {
-    const scene::PixelRect& changed = repaint.Changed;
+    const raster::PixelRect& changed = repaint.Changed;
     return {changed.X1, changed.Y1, changed.X2, changed.Y2, std::move(repaint.Description)};
 }
 

@@ -33,24 +33,24 @@ public:
 
     // Puts the frame's changed rectangle on screen before returning; the rest of the screen
     // already shows the same pixels.
-    void Show(const scene::PixelRect& changed);
+    void Show(const raster::PixelRect& changed);
 
     // Tells assistive technologies what the frame shows (UTF-8). An unchanged text is not set
     // again, so frames that only move the cart announce nothing.
     void Describe(const std::string& description);
 
     // Learns of every rectangle put on screen, for measuring.
-    void ObserveShown(std::function<void(const scene::PixelRect&)> observer) { m_shown = std::move(observer); }
+    void ObserveShown(std::function<void(const raster::PixelRect&)> observer) { m_shown = std::move(observer); }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
-    void Copy(HDC dc, const scene::PixelRect& area) const;
+    void Copy(HDC dc, const raster::PixelRect& area) const;
 
     const animation::KeptFrame& m_frame;
     std::function<void()> m_frameNeeded;
-    std::function<void(const scene::PixelRect&)> m_shown;
+    std::function<void(const raster::PixelRect&)> m_shown;
     HWND m_window = nullptr;
     bool m_painting = false;
     std::string m_description;
