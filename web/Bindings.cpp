@@ -68,7 +68,7 @@ val Layout()
 }
 
 // What the page reads from its controls; the texts are JavaScript's UTF-16 strings.
-struct PageReadings {
+struct ControlReadings {
     std::u16string Edit1;
     std::u16string Edit2;
     std::u16string Edit3;
@@ -82,7 +82,7 @@ struct PageReadings {
     }
 };
 
-struct PageRepaint {
+struct Repaint {
     int X1 = 0;
     int Y1 = 0;
     int X2 = 0;
@@ -90,7 +90,7 @@ struct PageRepaint {
     std::string Description;
 };
 
-PageRepaint ToPage(form::Repaint repaint)
+Repaint ToPage(form::Repaint repaint)
 {
     const raster::PixelRect& changed = repaint.Changed;
     return {changed.X1, changed.Y1, changed.X2, changed.Y2, std::move(repaint.Description)};
@@ -119,34 +119,34 @@ private:
 // The handlers as the page calls them. A failure that escapes one skips the rest of it, as in
 // the desktop programs: the page's showFailure(title, text) shows it, the handler gives null,
 // and the page goes on. This file alone catches exceptions; the drawing below runs without.
-class PageForm {
+class Form {
 public:
-    PageForm(val ticks, val showFailure)
+    Form(val ticks, val showFailure)
         : m_timer(std::move(ticks))
         , m_showFailure(std::move(showFailure))
     {
     }
 
-    val FormCreate(const PageReadings& readings)
+    val FormCreate(const ControlReadings& readings)
     {
         return Reporting([&] {
             m_form.FormCreate(readings.View());
             return val::undefined();
         });
     }
-    val PaintBox1Paint(const PageReadings& readings)
+    val PaintBox1Paint(const ControlReadings& readings)
     {
         return Reporting([&] { return ToPage(m_form.PaintBox1Paint(readings.View())); });
     }
-    val Edit3Change(const PageReadings& readings)
+    val Edit3Change(const ControlReadings& readings)
     {
         return Reporting([&] { return ToPage(m_form.Edit3Change(readings.View())); });
     }
-    val Timer1Timer(const PageReadings& readings)
+    val Timer1Timer(const ControlReadings& readings)
     {
         return Reporting([&] { return ToPage(m_form.Timer1Timer(readings.View())); });
     }
-    val Button2Click(const PageReadings& readings)
+    val Button2Click(const ControlReadings& readings)
     {
         return Reporting([&] { return ToPage(m_form.Button2Click(readings.View())); });
     }
@@ -194,39 +194,39 @@ val Step(form::SpinButtons& spinButtons, const std::u16string& fieldText, int di
 
 } // namespace
 
-EMSCRIPTEN_BINDINGS(kantrollen)
+EMSCRIPTEN_BINDINGS(kantrollbahn)
 {
     using namespace emscripten;
 
     function("Layout", &Layout);
 
-    value_object<PageReadings>("ControlReadings")
-        .field("Edit1", &PageReadings::Edit1)
-        .field("Edit2", &PageReadings::Edit2)
-        .field("Edit3", &PageReadings::Edit3)
-        .field("CheckBox1", &PageReadings::CheckBox1)
-        .field("PaintBoxWidth", &PageReadings::PaintBoxWidth)
-        .field("PaintBoxHeight", &PageReadings::PaintBoxHeight);
+    value_object<ControlReadings>("ControlReadings")
+        .field("Edit1", &ControlReadings::Edit1)
+        .field("Edit2", &ControlReadings::Edit2)
+        .field("Edit3", &ControlReadings::Edit3)
+        .field("CheckBox1", &ControlReadings::CheckBox1)
+        .field("PaintBoxWidth", &ControlReadings::PaintBoxWidth)
+        .field("PaintBoxHeight", &ControlReadings::PaintBoxHeight);
 
-    value_object<PageRepaint>("Repaint")
-        .field("X1", &PageRepaint::X1)
-        .field("Y1", &PageRepaint::Y1)
-        .field("X2", &PageRepaint::X2)
-        .field("Y2", &PageRepaint::Y2)
-        .field("Description", &PageRepaint::Description);
+    value_object<Repaint>("Repaint")
+        .field("X1", &Repaint::X1)
+        .field("Y1", &Repaint::Y1)
+        .field("X2", &Repaint::X2)
+        .field("Y2", &Repaint::Y2)
+        .field("Description", &Repaint::Description);
 
-    class_<PageForm>("Form")
+    class_<Form>("Form")
         .constructor<val, val>()
-        .function("FormCreate", &PageForm::FormCreate)
-        .function("PaintBox1Paint", &PageForm::PaintBox1Paint)
-        .function("Edit3Change", &PageForm::Edit3Change)
-        .function("Timer1Timer", &PageForm::Timer1Timer)
-        .function("Button2Click", &PageForm::Button2Click)
-        .function("Button1Click", &PageForm::Button1Click)
-        .function("FrameWidth", &PageForm::FrameWidth)
-        .function("FrameHeight", &PageForm::FrameHeight)
-        .function("FrameStride", &PageForm::FrameStride)
-        .function("FramePixels", &PageForm::FramePixels);
+        .function("FormCreate", &Form::FormCreate)
+        .function("PaintBox1Paint", &Form::PaintBox1Paint)
+        .function("Edit3Change", &Form::Edit3Change)
+        .function("Timer1Timer", &Form::Timer1Timer)
+        .function("Button2Click", &Form::Button2Click)
+        .function("Button1Click", &Form::Button1Click)
+        .function("FrameWidth", &Form::FrameWidth)
+        .function("FrameHeight", &Form::FrameHeight)
+        .function("FrameStride", &Form::FrameStride)
+        .function("FramePixels", &Form::FramePixels);
 
     value_object<fields::FieldRange> fieldRange("FieldRange");
     for (const form::RangeMember& member : form::RangeMembers)

@@ -1,13 +1,13 @@
 // The window as a web page. The controls are built from the form's layout table, every event
 // runs the form's handler for it, and the canvas shows the pixels the handler changed.
 
-import createKantrollen from './kantrollen.js';
+import createKantrollbahn from './kantrollbahn.js';
 
 // A held spin button repeats after this long, then at this interval, as Qt's buttons do.
 const RepeatDelayMs = 300;
 const RepeatIntervalMs = 100;
 
-const core = await createKantrollen();
+const core = await createKantrollbahn();
 const layout = core.Layout();
 const controls = new Map(layout.controls.map((control) => [control.name, control]));
 const FocusableKinds = new Set(['edit', 'checkBox', 'button']);

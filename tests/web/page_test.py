@@ -283,7 +283,7 @@ KEYS = {
 # The form's keyboard table, key by focused kind, as its own WebAssembly module gives it.
 FORM_KEYBOARD = """
 const done = arguments[arguments.length - 1];
-import('./kantrollen.js').then((module) => module.default()).then((core) => {
+import('./kantrollbahn.js').then((module) => module.default()).then((core) => {
   const name = (action) => Object.keys(core.KeyAction).find((n) => core.KeyAction[n] === action);
   const table = {};
   for (const key of arguments[0])
