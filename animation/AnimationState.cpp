@@ -19,9 +19,9 @@ double TickUnseen(double cartX, double speed, const scene::SceneGeometry& geomet
     return WrapAround(Tick(cartX, speed), geometry, width);
 }
 
-Redrawn Redraw(scene::Surface& surface, const scene::FrameInput& input, scene::FrameStore& store)
+Redrawn Redraw(raster::Surface& surface, const scene::FrameInput& input, scene::FrameStore& store)
 {
-    const scene::PixelRect changed = store.Draw(surface, input);
+    const raster::PixelRect changed = store.Draw(surface, input);
     return {WrapAround(input.CartX, store.Geometry(), surface.Width()), changed};
 }
 

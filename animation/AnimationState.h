@@ -2,7 +2,7 @@
 
 #include "Frame.h"
 
-namespace scene {
+namespace raster {
 class Surface;
 }
 
@@ -27,11 +27,11 @@ double TickUnseen(double cartX, double speed, const scene::SceneGeometry& geomet
 
 struct Redrawn {
     double CartX = 0;         // where the next tick starts from
-    scene::PixelRect Changed; // what may differ from the frame drawn before
+    raster::PixelRect Changed; // what may differ from the frame drawn before
 };
 
 // Draws the frame for input.CartX through the store, which keeps what the next frame can
 // reuse, and returns the position the next tick starts from.
-Redrawn Redraw(scene::Surface& surface, const scene::FrameInput& input, scene::FrameStore& store);
+Redrawn Redraw(raster::Surface& surface, const scene::FrameInput& input, scene::FrameStore& store);
 
 } // namespace animation

@@ -11,7 +11,7 @@ KeptFrame::KeptFrame()
 Redrawn KeptFrame::Redraw(int width, int height, const scene::FrameInput& input)
 {
     if (width != m_image.Width() || height != m_image.Height()) {
-        m_image = scene::Image(width, height);
+        m_image = raster::Image(width, height);
         m_surface = m_image.MakeSurface();
     }
     return animation::Redraw(m_surface, input, m_store);

@@ -27,8 +27,8 @@ public:
     int Stride() const { return m_image.Width(); }
 
 private:
-    scene::Image m_image;
-    scene::Surface m_surface;
+    raster::Image m_image;
+    raster::Surface m_surface;
     scene::FrameStore m_store;
 };
 

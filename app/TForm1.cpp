@@ -285,7 +285,7 @@ void TForm1::WireHandlers()
 
 void TForm1::Show(const form::Repaint& repaint)
 {
-    const scene::PixelRect& changed = repaint.Changed;
+    const raster::PixelRect& changed = repaint.Changed;
     PaintBox1->ShowFrame(m_form.Frame(), QRect(changed.X1, changed.Y1, changed.X2 - changed.X1, changed.Y2 - changed.Y1));
     PaintBox1->Describe(repaint.Description);
 }

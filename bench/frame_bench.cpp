@@ -20,13 +20,13 @@
 namespace {
 
 // Stands in for the window's backing store: one copy per frame goes there.
-void CopyToWindow(const scene::Image& frame, scene::Image& window)
+void CopyToWindow(const raster::Image& frame, raster::Image& window)
 {
     std::copy_n(frame.Bits(), static_cast<std::size_t>(frame.Width()) * frame.Height(), window.Bits());
     benchmark::DoNotOptimize(window.Bits());
 }
 
-void CopyToWindow(const scene::Image& frame, scene::Image& window, const scene::PixelRect& changed)
+void CopyToWindow(const raster::Image& frame, raster::Image& window, const raster::PixelRect& changed)
 {
     for (int y = changed.Y1; y < changed.Y2; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Width());
@@ -37,19 +37,19 @@ void CopyToWindow(const scene::Image& frame, scene::Image& window, const scene::
 
 void Floor(benchmark::State& state, int width, int height)
 {
-    scene::Image window(width, height);
+    raster::Image window(width, height);
     for (auto _ : state) {
-        scene::Image frame(width, height);
+        raster::Image frame(width, height);
         CopyToWindow(frame, window);
     }
 }
 
 void Frame(benchmark::State& state, int width, int height, scene::FrameInput input)
 {
-    scene::Image window(width, height);
+    raster::Image window(width, height);
     for (auto _ : state) {
-        scene::Image frame(width, height);
-        scene::Surface surface = frame.MakeSurface();
+        raster::Image frame(width, height);
+        raster::Surface surface = frame.MakeSurface();
         scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
         benchmark::DoNotOptimize(animation::Redraw(surface, input, oneFrame));
         CopyToWindow(frame, window);
@@ -85,9 +85,9 @@ void Export(benchmark::State& state)
 // iterations the cart goes back outside the timing, which drops the path points kept beyond.
 void Ticks(benchmark::State& state, int width, int height, scene::FrameInput input, double speed, int ticks)
 {
-    scene::Image frame(width, height);
-    scene::Image window(width, height);
-    scene::Surface surface = frame.MakeSurface();
+    raster::Image frame(width, height);
+    raster::Image window(width, height);
+    raster::Surface surface = frame.MakeSurface();
     scene::FrameStore store;
     const double start = input.CartX;
     for (auto _ : state) {

@@ -58,7 +58,7 @@ for (let i = 0; i < ticks; ++i) tick();
 return (performance.now() - began) / ticks;
 """
 
-PAGE_FILES = ["index.html", "page.css", "page.js", "kantrollen.js", "kantrollen.wasm", "kantrollbahn.svg"]
+PAGE_FILES = ["index.html", "page.css", "page.js", "kantrollbahn.js", "kantrollbahn.wasm", "kantrollbahn.svg"]
 
 
 def set_up_case(session):

@@ -87,10 +87,10 @@ Usage RunFor(int milliseconds)
 double FloorCpuSeconds(QSize deviceSize)
 {
     constexpr int Repeats = 2000;
-    scene::Image window(deviceSize.width(), deviceSize.height());
+    raster::Image window(deviceSize.width(), deviceSize.height());
     const double start = CpuSeconds();
     for (int i = 0; i < Repeats; ++i) {
-        const scene::Image frame(deviceSize.width(), deviceSize.height());
+        const raster::Image frame(deviceSize.width(), deviceSize.height());
         std::copy_n(frame.Bits(), static_cast<std::size_t>(frame.Width()) * frame.Height(), window.Bits());
         // Keeps the copy from being optimised away.
         asm volatile("" : : "r"(window.Bits()) : "memory");

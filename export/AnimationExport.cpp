@@ -15,13 +15,13 @@ namespace {
 
 static_assert(TransparentIndex == scene::InFrame.size(), "the transparent entry follows the frame's colours");
 
-constexpr std::uint32_t WhitePixel = scene::PixelFromColor(scene::White);
+constexpr std::uint32_t WhitePixel = raster::PixelFromColor(raster::White);
 
 // The frame's colours as the image holds them; a pixel's palette index is its place here.
 constexpr std::array<std::uint32_t, TransparentIndex> FramePixels = [] {
     std::array<std::uint32_t, TransparentIndex> pixels{};
     for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = scene::PixelFromColor(scene::InFrame[i]);
+        pixels[i] = raster::PixelFromColor(scene::InFrame[i]);
     return pixels;
 }();
 
@@ -83,7 +83,7 @@ struct Area {
     int Bottom;
 };
 
-const std::uint32_t* Row(const scene::Image& image, int y)
+const std::uint32_t* Row(const raster::Image& image, int y)
 {
     return image.Bits() + static_cast<std::size_t>(y) * image.Width();
 }
@@ -97,7 +97,7 @@ bool SpanEqual(const std::uint32_t* was, const std::uint32_t* is, int from, int 
 
 // The smallest area inside `within` holding every pixel in which the two frames differ; none
 // when they are equal there.
-std::optional<Area> ChangedArea(const scene::Image& before, const scene::Image& after, const scene::PixelRect& within)
+std::optional<Area> ChangedArea(const raster::Image& before, const raster::Image& after, const raster::PixelRect& within)
 {
     const auto rowEqual = [&](int y) { return SpanEqual(Row(before, y), Row(after, y), within.X1, within.X2); };
     int top = within.Y1;
@@ -154,7 +154,7 @@ public:
             m_shown.emplace(m_drawn);
             return redrawn.CartX;
         }
-        const scene::PixelRect changed = Clipped(redrawn.Changed);
+        const raster::PixelRect changed = Clipped(redrawn.Changed);
         if (const std::optional<Area> area = ChangedArea(*m_shown, m_drawn, changed))
             AddArea(*area);
         else
@@ -166,13 +166,13 @@ public:
     void Finish() { m_gif.Finish(); }
 
 private:
-    scene::PixelRect Clipped(const scene::PixelRect& rect) const
+    raster::PixelRect Clipped(const raster::PixelRect& rect) const
     {
         return {std::max(rect.X1, 0), std::max(rect.Y1, 0), std::min(rect.X2, m_drawn.Width()),
                 std::min(rect.Y2, m_drawn.Height())};
     }
 
-    void Keep(const scene::PixelRect& changed)
+    void Keep(const raster::PixelRect& changed)
     {
         for (int y = changed.Y1; y < changed.Y2 && changed.X1 < changed.X2; ++y)
             std::copy(Row(m_drawn, y) + changed.X1, Row(m_drawn, y) + changed.X2,
@@ -219,10 +219,10 @@ private:
     }
 
     gif::Writer m_gif;
-    scene::Image m_drawn;
-    scene::Surface m_surface;
+    raster::Image m_drawn;
+    raster::Surface m_surface;
     scene::FrameStore m_store;
-    std::optional<scene::Image> m_shown; // none before the first frame
+    std::optional<raster::Image> m_shown; // none before the first frame
     std::vector<std::uint8_t> m_row;
 };
 

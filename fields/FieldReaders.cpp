@@ -9,8 +9,8 @@ namespace {
 
 constexpr double SpeedDivisor = 10.0;
 
-// The white space a spin position may have around it: ASCII's alone, as Qt's whole-number
-// reading took it, which the spin buttons used before.
+// The white space a spin position may have around it: ASCII's alone. With any other, the text
+// is no position, and the spin buttons step from the one they kept.
 constexpr bool IsAsciiSpace(char16_t unit)
 {
     return unit == u' ' || (unit >= u'\t' && unit <= u'\r');

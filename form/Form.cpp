@@ -36,7 +36,6 @@ void Form::FormCreate(const ControlReadings& controls)
 
 Repaint Form::PaintBox1Paint(const ControlReadings& controls)
 {
-    // The corner count is read before the size value.
     scene::FrameInput input;
     input.CornerCount = fields::ReadCornerCount(controls.Edit2);
     input.SizeValue = fields::ReadSizeValue(controls.Edit1);

@@ -26,7 +26,7 @@ struct ControlReadings {
 // What a front end shows after a redraw: the changed rectangle of Frame() (device pixels,
 // possibly empty) and the scene in the words a screen reader speaks (UTF-8).
 struct Repaint {
-    scene::PixelRect Changed;
+    raster::PixelRect Changed;
     std::string Description;
 };
 

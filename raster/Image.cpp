@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace scene {
+namespace raster {
 
 Image::Image(int width, int height)
     : m_width(std::max(width, 0))
@@ -11,4 +11,4 @@ Image::Image(int width, int height)
 {
 }
 
-} // namespace scene
+} // namespace raster

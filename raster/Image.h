@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace scene {
+namespace raster {
 
 // An owned W x H image, white when created, in the same pixel layout as Surface draws.
 class Image {
@@ -25,4 +25,4 @@ private:
     std::vector<std::uint32_t> m_pixels;
 };
 
-} // namespace scene
+} // namespace raster

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace scene {
+namespace raster {
 
 void Surface::MoveTo(std::int32_t x, std::int32_t y)
 {
@@ -32,7 +32,7 @@ void Surface::Polyline(std::span<const PixelPoint> points)
 }
 
 // Pixels i = 0..n-1 (the end point excluded): major coordinate start + i in the line's
-// direction, minor coordinate by the line rule (raster::LineMinorOffset). n > 2 here.
+// direction, minor coordinate by the line rule (LineMinorOffset). n > 2 here.
 void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
 {
     const std::int64_t dx = std::int64_t{to.X} - from.X;
@@ -56,17 +56,17 @@ void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
     const std::int64_t minorEnd = minor0 + d;
     if (std::max(minor0, minorEnd) < minorLow || std::min(minor0, minorEnd) > minorHigh)
         return; // both ends on one side of the clip: so is every pixel between
-    const raster::CeilOfLinear offset = raster::LineMinorOffset(d, n);
+    const CeilOfLinear offset = LineMinorOffset(d, n);
     if (minor0 < minorLow || minor0 > minorHigh || minorEnd < minorLow || minorEnd > minorHigh) {
         // (Otherwise both ends' minor coordinates are inside, and so are all between.)
-        const raster::IndexRange minorInside = offset.Within(minorLow - minor0, minorHigh - minor0);
+        const IndexRange minorInside = offset.Within(minorLow - minor0, minorHigh - minor0);
         first = std::max(first, minorInside.First);
         last = std::min(last, minorInside.Last);
         if (first > last)
             return;
     }
 
-    raster::CeilStepper minor(offset, first);
+    CeilStepper minor(offset, first);
     for (std::int64_t i = first; i <= last; ++i, minor.Next()) {
         const std::int64_t major = major0 + step * i;
         const std::int64_t other = minor0 + minor.Value();
@@ -77,4 +77,4 @@ void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
     }
 }
 
-} // namespace scene
+} // namespace raster

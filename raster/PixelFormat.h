@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace scene {
+namespace raster {
 
 // Colours are given as 0xBBGGRR and stored as 0xFFRRGGBB, the layout Qt shows as it is.
 constexpr std::uint32_t PixelFromColor(std::uint32_t bgr)
@@ -13,4 +13,4 @@ constexpr std::uint32_t PixelFromColor(std::uint32_t bgr)
 // What a fresh image holds.
 inline constexpr std::uint32_t White = 0xFFFFFF;
 
-} // namespace scene
+} // namespace raster

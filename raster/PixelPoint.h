@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace scene {
+namespace raster {
 
 // A pixel of the drawing area: x to the right, y downward, (0, 0) top left.
 struct PixelPoint {
@@ -20,4 +20,4 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-} // namespace scene
+} // namespace raster

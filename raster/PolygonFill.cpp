@@ -11,15 +11,14 @@
 #include <utility>
 #include <vector>
 
-namespace scene {
+namespace raster {
 
 namespace {
 
-using raster::Int128;
 
 // A non-horizontal polygon edge while the fill scans down the rows it crosses.
 struct Edge {
-    raster::CeilStepper crossing; // ceil of its crossing with the current row
+    CeilStepper crossing; // ceil of its crossing with the current row
     std::int64_t firstRow;        // rows firstRow..endRow-1: those it crosses inside the image
     std::int64_t endRow;
 };
@@ -50,11 +49,11 @@ Edge MakeEdge(PixelPoint a, PixelPoint b, const RowSpan& rows)
     if (a.Y > b.Y)
         std::swap(a, b);
     if (std::int64_t{b.Y} - a.Y == 1) // one row, crossed at its upper end: most edges of a road
-        return Edge{raster::CeilStepper::Constant(a.X), rows.First, rows.End};
+        return Edge{CeilStepper::Constant(a.X), rows.First, rows.End};
     const Int128 dx = Int128{b.X} - a.X;
     const Int128 dy = Int128{b.Y} - a.Y;
-    const raster::CeilOfLinear crossing{Int128{a.X} * dy - Int128{a.Y} * dx, dx, dy};
-    return Edge{raster::CeilStepper(crossing, rows.First), rows.First, rows.End};
+    const CeilOfLinear crossing{Int128{a.X} * dy - Int128{a.Y} * dx, dx, dy};
+    return Edge{CeilStepper(crossing, rows.First), rows.First, rows.End};
 }
 
 // Calls f(a, b) for each edge of the closed outline through the points, the closing one first.
@@ -158,4 +157,4 @@ void Surface::Polygon(std::span<const PixelPoint> points)
     ForEachEdge(points, [this](PixelPoint a, PixelPoint b) { DrawLine(a, b); });
 }
 
-} // namespace scene
+} // namespace raster

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace scene::raster {
+namespace raster {
 
 using Int128 = __int128;
 using UInt128 = unsigned __int128;
@@ -157,4 +157,4 @@ constexpr CeilOfLinear LineMinorOffset(std::int64_t d, std::int64_t n)
     return {-Int128{n}, 2 * Int128{d}, 2 * Int128{n}};
 }
 
-} // namespace scene::raster
+} // namespace raster

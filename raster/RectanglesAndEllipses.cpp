@@ -11,11 +11,10 @@
 #include <cstdlib>
 #include <utility>
 
-namespace scene {
+namespace raster {
 
 namespace {
 
-using raster::UInt128;
 
 // One quadrant of an ellipse's outline, in doubled coordinates from the box's centre, so that
 // even and odd box sizes are alike: semi-axes a = width - 1 and b = height - 1 (both >= 1),
@@ -79,12 +78,12 @@ private:
     // The smallest t >= 0 with d t^2 >= m, and the largest t with d t^2 < m (m > 0).
     static std::int64_t SmallestRootAtLeast(UInt128 m, UInt128 d)
     {
-        const std::uint64_t u = raster::FloorRoot(m, d);
+        const std::uint64_t u = FloorRoot(m, d);
         return static_cast<std::int64_t>(d * u * u == m ? u : u + 1);
     }
     static std::int64_t LargestRootBelow(UInt128 m, UInt128 d)
     {
-        const std::uint64_t u = raster::FloorRoot(m, d);
+        const std::uint64_t u = FloorRoot(m, d);
         return static_cast<std::int64_t>(u) - (d * u * u == m ? 1 : 0);
     }
 
@@ -124,7 +123,7 @@ private:
     // The column nearest the curve in row y: the last x with F(x - 1, y) <= 0.
     std::int64_t X2(std::int64_t y) const
     {
-        const std::int64_t t = static_cast<std::int64_t>(raster::FloorRoot(A2TimesB2Minus(y), B2()));
+        const std::int64_t t = static_cast<std::int64_t>(FloorRoot(A2TimesB2Minus(y), B2()));
         return std::max(DownToParity(t + 1, m_a), m_xMin);
     }
 
@@ -184,4 +183,4 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     }
 }
 
-} // namespace scene
+} // namespace raster

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace scene {
+namespace raster {
 
 Surface::Surface(std::uint32_t* pixels, int width, int height, int stride)
     : m_pixels(pixels)
@@ -48,4 +48,4 @@ void Surface::SetBrushStyle(BrushStyle style)
     m_brushStyle = style;
 }
 
-} // namespace scene
+} // namespace raster

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace scene {
+namespace raster {
 
 enum class BrushStyle { Solid, ForwardDiagonal };
 
@@ -71,4 +71,4 @@ private:
     PixelPoint m_current;
 };
 
-} // namespace scene
+} // namespace raster

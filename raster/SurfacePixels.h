@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace scene {
+namespace raster {
 
 inline std::uint32_t* Surface::Row(std::int64_t y) const
 {
@@ -53,7 +53,7 @@ inline void Surface::BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
         return;
     }
     // Forward-diagonal hatch, anchored at the image's origin: only where (x - y) mod 8 = 0.
-    for (std::int64_t x = x1 + raster::Mod8(y - x1); x <= x2; x += 8)
+    for (std::int64_t x = x1 + Mod8(y - x1); x <= x2; x += 8)
         row[x] = m_brush;
 }
 
@@ -76,4 +76,4 @@ inline void Surface::DrawLine(PixelPoint from, PixelPoint to)
         PenPixelIfInside(from.X + (dx >> 1), from.Y + (dy >> 1));
 }
 
-} // namespace scene
+} // namespace raster

@@ -14,7 +14,7 @@ namespace {
 
 using Extended = long double;
 
-PixelRect DotAround(std::int32_t x, std::int32_t y)
+raster::PixelRect DotAround(std::int32_t x, std::int32_t y)
 {
     return {x - 4, y - 4, x + 5, y + 5};
 }

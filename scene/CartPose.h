@@ -10,11 +10,11 @@ struct CartPose {
     std::int32_t RightAxle = 0; // xb = nearest(xa + Wheelbase)
     std::int32_t DotRow = 0;    // yd = nearest(baseline - WheelRadius)
     double RollAngle = 0;       // from the reduced position of xa
-    PixelRect Body;
+    raster::PixelRect Body;
     WheelPolygon LeftWheel;
     WheelPolygon RightWheel;
-    PixelRect LeftDot;
-    PixelRect RightDot;
+    raster::PixelRect LeftDot;
+    raster::PixelRect RightDot;
 };
 
 CartPose ComputeCartPose(const SceneGeometry& geometry, double cartX, int baseline);

@@ -16,6 +16,6 @@ inline constexpr std::uint32_t BodyFill = 0xC0FFC0;
 inline constexpr std::uint32_t WheelFill = 0x7FFFFF;
 
 // Every colour a frame can hold, the white of the fresh image first.
-inline constexpr std::array<std::uint32_t, 7> InFrame{White, Blue, RoadHatch, BodyFill, WheelFill, Red, Black};
+inline constexpr std::array<std::uint32_t, 7> InFrame{raster::White, Blue, RoadHatch, BodyFill, WheelFill, Red, Black};
 
 } // namespace scene

@@ -28,7 +28,7 @@ std::int32_t CornerPathRow(const SceneGeometry& g, Extended sine, int baseline)
 
 } // namespace
 
-PixelPoint CornerPathPointExtended(const SceneGeometry& g, int axle, int baseline)
+raster::PixelPoint CornerPathPointExtended(const SceneGeometry& g, int axle, int baseline)
 {
     const ReducedPosition reduced = ReducePosition(g, axle);
     const double roll = RollAngle(g, reduced.Position);
@@ -68,14 +68,14 @@ private:
 
 } // namespace
 
-PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
+raster::PixelPoint CornerPathPoint(const SceneGeometry& g, int axle, int baseline)
 {
-    std::vector<PixelPoint> point;
+    std::vector<raster::PixelPoint> point;
     AppendCornerPathPoints(g, axle, axle, baseline, point);
     return point.front();
 }
 
-void AppendCornerPathPoints(const SceneGeometry& g, int first, int last, int baseline, std::vector<PixelPoint>& points)
+void AppendCornerPathPoints(const SceneGeometry& g, int first, int last, int baseline, std::vector<raster::PixelPoint>& points)
 {
     KANTROLLBAHN_CHECK(std::abs(baseline) <= detail::MaxQuickPosition);
     constexpr int Capacity = detail::ArcBlock::Capacity;
@@ -106,11 +106,11 @@ void AppendCornerPathPoints(const SceneGeometry& g, int first, int last, int bas
         }
         const std::size_t at = points.size();
         points.resize(at + static_cast<std::size_t>(size));
-        PixelPoint* out = points.data() + at;
+        raster::PixelPoint* out = points.data() + at;
         for (int i = 0; i < size; ++i) {
             const auto quickX = detail::PixelClearOfTie(x[i]);
             const auto quickY = detail::PixelClearOfTie(y[i]);
-            out[i] = quickX && quickY ? PixelPoint{*quickX, *quickY} : CornerPathPointExtended(g, block.First + i, baseline);
+            out[i] = quickX && quickY ? raster::PixelPoint{*quickX, *quickY} : CornerPathPointExtended(g, block.First + i, baseline);
         }
     }
 }
@@ -121,16 +121,16 @@ RowRange CornerPathRows(const SceneGeometry& g, int baseline)
     return {CornerPathRow(g, -1.0L, baseline), CornerPathRow(g, 1.0L, baseline) + 1};
 }
 
-std::vector<PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int baseline)
+std::vector<raster::PixelPoint> CornerPathPoints(const SceneGeometry& g, int last, int baseline)
 {
     const int end = std::max(last, CornerPathStart);
-    std::vector<PixelPoint> points;
+    std::vector<raster::PixelPoint> points;
     points.reserve(static_cast<std::size_t>(end - CornerPathStart) + 1);
     AppendCornerPathPoints(g, CornerPathStart, end, baseline, points);
     return points;
 }
 
-void DrawCornerPath(Surface& surface, std::span<const PixelPoint> points)
+void DrawCornerPath(raster::Surface& surface, std::span<const raster::PixelPoint> points)
 {
     surface.SetPenColor(Red);
     surface.Polyline(points);

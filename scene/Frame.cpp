@@ -10,12 +10,12 @@
 namespace scene {
 namespace {
 
-bool IsEmpty(const PixelRect& r)
+bool IsEmpty(const raster::PixelRect& r)
 {
     return r.X1 >= r.X2 || r.Y1 >= r.Y2;
 }
 
-PixelRect Union(const PixelRect& a, const PixelRect& b)
+raster::PixelRect Union(const raster::PixelRect& a, const raster::PixelRect& b)
 {
     if (IsEmpty(a))
         return b;
@@ -24,36 +24,36 @@ PixelRect Union(const PixelRect& a, const PixelRect& b)
     return {std::min(a.X1, b.X1), std::min(a.Y1, b.Y1), std::max(a.X2, b.X2), std::max(a.Y2, b.Y2)};
 }
 
-PixelRect Intersection(const PixelRect& a, const PixelRect& b)
+raster::PixelRect Intersection(const raster::PixelRect& a, const raster::PixelRect& b)
 {
-    const PixelRect common{std::max(a.X1, b.X1), std::max(a.Y1, b.Y1), std::min(a.X2, b.X2), std::min(a.Y2, b.Y2)};
-    return IsEmpty(common) ? PixelRect{} : common;
+    const raster::PixelRect common{std::max(a.X1, b.X1), std::max(a.Y1, b.Y1), std::min(a.X2, b.X2), std::min(a.Y2, b.Y2)};
+    return IsEmpty(common) ? raster::PixelRect{} : common;
 }
 
 // Whether every pixel of the surface is white, as the first target of a store must be.
-[[maybe_unused]] bool IsWhite(const Surface& surface)
+[[maybe_unused]] bool IsWhite(const raster::Surface& surface)
 {
     for (int y = 0; y < surface.Height(); ++y) {
         const std::uint32_t* row = surface.Pixels() + static_cast<std::ptrdiff_t>(y) * surface.Stride();
-        if (!std::all_of(row, row + surface.Width(), [](std::uint32_t pixel) { return pixel == PixelFromColor(White); }))
+        if (!std::all_of(row, row + surface.Width(), [](std::uint32_t pixel) { return pixel == raster::PixelFromColor(raster::White); }))
             return false;
     }
     return true;
 }
 
 // Every pixel of a polygon or an open line through the points lies in this box.
-PixelRect BoundsOf(std::span<const PixelPoint> points)
+raster::PixelRect BoundsOf(std::span<const raster::PixelPoint> points)
 {
     KANTROLLBAHN_CHECK(!points.empty());
-    PixelRect box{points[0].X, points[0].Y, points[0].X + 1, points[0].Y + 1};
-    for (const PixelPoint& p : points)
+    raster::PixelRect box{points[0].X, points[0].Y, points[0].X + 1, points[0].Y + 1};
+    for (const raster::PixelPoint& p : points)
         box = Union(box, {p.X, p.Y, p.X + 1, p.Y + 1});
     return box;
 }
 
-PixelRect CartBounds(const CartPose& pose)
+raster::PixelRect CartBounds(const CartPose& pose)
 {
-    PixelRect box = Union(pose.Body, Union(pose.LeftDot, pose.RightDot));
+    raster::PixelRect box = Union(pose.Body, Union(pose.LeftDot, pose.RightDot));
     return Union(box, Union(BoundsOf(pose.LeftWheel.Points()), BoundsOf(pose.RightWheel.Points())));
 }
 
@@ -64,10 +64,10 @@ std::size_t PathIndex(int axle)
 }
 
 // Body, wheels, the corner path when given and the axle dots, each over the ones before.
-void DrawCart(Surface& surface, const CartPose& pose, std::span<const PixelPoint> path)
+void DrawCart(raster::Surface& surface, const CartPose& pose, std::span<const raster::PixelPoint> path)
 {
     surface.SetPenColor(Blue);
-    surface.SetBrushStyle(BrushStyle::Solid);
+    surface.SetBrushStyle(raster::BrushStyle::Solid);
     surface.SetBrushColor(BodyFill);
     surface.Rectangle(pose.Body.X1, pose.Body.Y1, pose.Body.X2, pose.Body.Y2);
 
@@ -80,13 +80,13 @@ void DrawCart(Surface& surface, const CartPose& pose, std::span<const PixelPoint
         DrawCornerPath(surface, path);
 
     surface.SetBrushColor(Black);
-    for (const PixelRect& dot : {pose.LeftDot, pose.RightDot})
+    for (const raster::PixelRect& dot : {pose.LeftDot, pose.RightDot})
         surface.Ellipse(dot.X1, dot.Y1, dot.X2, dot.Y2);
 }
 
 } // namespace
 
-void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span<PixelPoint> out)
+void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span<raster::PixelPoint> out)
 {
     KANTROLLBAHN_CHECK(width >= 0 && out.size() == static_cast<std::size_t>(width) + 4);
     RoadPoints(geometry, -1, Baseline(height), out.first(static_cast<std::size_t>(width) + 2));
@@ -118,11 +118,11 @@ void FrameStore::Rebuild(const Key& key)
     m_band.resize(static_cast<std::size_t>(m_bandEnd - m_bandTop) * static_cast<std::size_t>(key.Width));
 }
 
-void FrameStore::DrawRoad(Surface& surface)
+void FrameStore::DrawRoad(raster::Surface& surface)
 {
     surface.SetPenColor(Blue);
     surface.SetBrushColor(RoadHatch);
-    surface.SetBrushStyle(BrushStyle::ForwardDiagonal);
+    surface.SetBrushStyle(raster::BrushStyle::ForwardDiagonal);
     surface.Polygon(m_road);
     if (!m_keepsBand)
         return;
@@ -134,7 +134,7 @@ void FrameStore::DrawRoad(Surface& surface)
     }
 }
 
-void FrameStore::RestoreBand(Surface& surface, const PixelRect& area) const
+void FrameStore::RestoreBand(raster::Surface& surface, const raster::PixelRect& area) const
 {
     const std::size_t width = static_cast<std::size_t>(surface.Width());
     const int end = std::min(area.Y2, m_bandEnd);
@@ -145,18 +145,18 @@ void FrameStore::RestoreBand(Surface& surface, const PixelRect& area) const
     }
 }
 
-std::span<const PixelPoint> FrameStore::PathTo(int leftAxle)
+std::span<const raster::PixelPoint> FrameStore::PathTo(int leftAxle)
 {
     const int last = std::max(leftAxle, CornerPathStart);
     AppendCornerPathPoints(m_geometry, CornerPathStart + static_cast<int>(m_path.size()), last, m_baseline, m_path);
-    return std::span<const PixelPoint>(m_path).first(PathIndex(last) + 1);
+    return std::span<const raster::PixelPoint>(m_path).first(PathIndex(last) + 1);
 }
 
-PixelRect FrameStore::Draw(Surface& surface, const FrameInput& input)
+raster::PixelRect FrameStore::Draw(raster::Surface& surface, const FrameInput& input)
 {
     const Key key{input.CornerCount, input.SizeValue, surface.Width(), surface.Height()};
     const Target target{surface.Pixels(), surface.Width(), surface.Height(), surface.Stride()};
-    const PixelRect whole{0, 0, surface.Width(), surface.Height()};
+    const raster::PixelRect whole{0, 0, surface.Width(), surface.Height()};
     const bool targetIsWhite = !m_target.has_value();
     KANTROLLBAHN_CHECK(!targetIsWhite || IsWhite(surface));
     const bool keepsFrame = m_keepsBand && m_target == target && m_key == key;
@@ -164,25 +164,25 @@ PixelRect FrameStore::Draw(Surface& surface, const FrameInput& input)
         Rebuild(key);
 
     const CartPose pose = ComputeCartPose(m_geometry, input.CartX, m_baseline);
-    const PixelRect cart = CartBounds(pose);
+    const raster::PixelRect cart = CartBounds(pose);
     const bool movedLeft = keepsFrame && pose.LeftAxle < m_leftAxle;
     if (movedLeft) // a reset or a wrap-around: the path ends further left now
         m_path.resize(std::min(m_path.size(), PathIndex(pose.LeftAxle) + 1));
-    const std::span<const PixelPoint> path = input.ShowCornerPath ? PathTo(pose.LeftAxle) : std::span<const PixelPoint>{};
+    const std::span<const raster::PixelPoint> path = input.ShowCornerPath ? PathTo(pose.LeftAxle) : std::span<const raster::PixelPoint>{};
 
     // The frame is restored to road and hatch and drawn again inside `redrawn`; outside it the
     // target already shows this frame.
-    PixelRect redrawn = whole;
-    PixelRect changed = whole;
+    raster::PixelRect redrawn = whole;
+    raster::PixelRect changed = whole;
     surface.SetClip(whole);
     if (!keepsFrame) {
         if (!targetIsWhite)
-            surface.Fill(White);
+            surface.Fill(raster::White);
         DrawRoad(surface);
     } else if (input.ShowCornerPath == m_showsPath && !movedLeft) {
         // The cart moved right or stayed: what differs is under the old cart, the new one and
         // the path's new segments (from the old end point, which they draw for the first time).
-        PixelRect area = Union(m_cart, cart);
+        raster::PixelRect area = Union(m_cart, cart);
         if (!path.empty())
             area = Union(area, BoundsOf(path.subspan(PathIndex(m_leftAxle))));
         redrawn = changed = Intersection(area, whole);
@@ -203,7 +203,7 @@ PixelRect FrameStore::Draw(Surface& surface, const FrameInput& input)
     return changed;
 }
 
-void DrawFrame(Surface& surface, const FrameInput& input)
+void DrawFrame(raster::Surface& surface, const FrameInput& input)
 {
     FrameStore empty(FrameStore::Use::OneFrame);
     empty.Draw(surface, input);

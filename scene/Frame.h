@@ -8,9 +8,11 @@
 #include <span>
 #include <vector>
 
-namespace scene {
-
+namespace raster {
 class Surface;
+}
+
+namespace scene {
 
 struct FrameInput {
     int CornerCount = 4;  // already read and clamped
@@ -22,7 +24,7 @@ struct FrameInput {
 inline int Baseline(int height) { return height - 80; }
 
 // The road polygon: columns -1..W, then (W + 1, H) and (-1, H); `out` holds W + 4 points.
-void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span<PixelPoint> out);
+void RoadOutline(const SceneGeometry& geometry, int width, int height, std::span<raster::PixelPoint> out);
 
 // What the redraw keeps from one frame to the next while the corner count, the size value and
 // the target's size stay the same: the road outline, a copy of the road and its hatch in the
@@ -40,7 +42,7 @@ public:
 
     // Draws the frame and returns the part of the target that may differ from the frame
     // drawn before it.
-    PixelRect Draw(Surface& surface, const FrameInput& input);
+    raster::PixelRect Draw(raster::Surface& surface, const FrameInput& input);
 
     // The geometry of the frame drawn last.
     const SceneGeometry& Geometry() const { return m_geometry; }
@@ -62,31 +64,31 @@ private:
     };
 
     void Rebuild(const Key& key);
-    void DrawRoad(Surface& surface);
-    void RestoreBand(Surface& surface, const PixelRect& area) const;
-    std::span<const PixelPoint> PathTo(int leftAxle);
+    void DrawRoad(raster::Surface& surface);
+    void RestoreBand(raster::Surface& surface, const raster::PixelRect& area) const;
+    std::span<const raster::PixelPoint> PathTo(int leftAxle);
 
     bool m_keepsBand;
     std::optional<Key> m_key;
     SceneGeometry m_geometry;
     int m_baseline = 0;
-    std::vector<PixelPoint> m_road;
+    std::vector<raster::PixelPoint> m_road;
     // Rows m_bandTop..m_bandEnd-1 of the road and hatch alone; above and below them only the
     // road is ever drawn. Kept for many frames only.
     int m_bandTop = 0;
     int m_bandEnd = 0;
     std::vector<std::uint32_t> m_band;
     // Corner path points for the axle columns -100, -99, ...
-    std::vector<PixelPoint> m_path;
+    std::vector<raster::PixelPoint> m_path;
 
     // The frame last drawn and where.
     std::optional<Target> m_target;
     std::int32_t m_leftAxle = 0;
     bool m_showsPath = false;
-    PixelRect m_cart;
+    raster::PixelRect m_cart;
 };
 
 // Draws one whole frame onto a white surface: the kept path with an empty store.
-void DrawFrame(Surface& surface, const FrameInput& input);
+void DrawFrame(raster::Surface& surface, const FrameInput& input);
 
 } // namespace scene

@@ -83,7 +83,7 @@ double RoadHeight(const SceneGeometry& g, int column)
     return static_cast<double>(HeightFromCosh(g, Cosh(ReducePosition(g, column).Position / Rc)));
 }
 
-void RoadPoints(const SceneGeometry& g, int firstColumn, int baseline, std::span<PixelPoint> out)
+void RoadPoints(const SceneGeometry& g, int firstColumn, int baseline, std::span<raster::PixelPoint> out)
 {
     KANTROLLBAHN_CHECK(std::abs(baseline) <= detail::MaxQuickPosition);
     detail::ArcWalk walk(g, 1.0 / (g.Circumradius * g.CosHalfAngle));
@@ -102,9 +102,9 @@ void RoadPoints(const SceneGeometry& g, int firstColumn, int baseline, std::span
     }
 }
 
-PixelPoint RoadPoint(const SceneGeometry& g, int column, int baseline)
+raster::PixelPoint RoadPoint(const SceneGeometry& g, int column, int baseline)
 {
-    PixelPoint point;
+    raster::PixelPoint point;
     RoadPoints(g, column, baseline, {&point, 1});
     return point;
 }

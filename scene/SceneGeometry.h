@@ -45,9 +45,9 @@ SceneGeometry ComputeSceneGeometry(int cornerCount, int sizeValue);
 
 // Height of the road above the baseline at an integer column of -1 or more.
 double RoadHeight(const SceneGeometry& geometry, int column);
-PixelPoint RoadPoint(const SceneGeometry& geometry, int column, int baseline);
+raster::PixelPoint RoadPoint(const SceneGeometry& geometry, int column, int baseline);
 // RoadPoint for out.size() columns from firstColumn on, faster than one by one.
-void RoadPoints(const SceneGeometry& geometry, int firstColumn, int baseline, std::span<PixelPoint> out);
+void RoadPoints(const SceneGeometry& geometry, int firstColumn, int baseline, std::span<raster::PixelPoint> out);
 
 struct ReducedPosition {
     double Position = 0; // within [-h, h]
@@ -59,9 +59,9 @@ double RollAngle(const SceneGeometry& geometry, double reducedPosition);
 
 // The corners of one wheel, corner 0 first; Count is the corner count.
 struct WheelPolygon {
-    std::array<PixelPoint, fields::CornerCount.Max> Corners{};
+    std::array<raster::PixelPoint, fields::CornerCount.Max> Corners{};
     int Count = 0;
-    std::span<const PixelPoint> Points() const { return {Corners.data(), static_cast<std::size_t>(Count)}; }
+    std::span<const raster::PixelPoint> Points() const { return {Corners.data(), static_cast<std::size_t>(Count)}; }
 };
 WheelPolygon WheelCorners(const SceneGeometry& geometry, double rollAngle, double centreX, int baseline);
 

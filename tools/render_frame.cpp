@@ -48,20 +48,20 @@ std::optional<Options> ParseOptions(const QStringList& arguments)
     };
 }
 
-QJsonArray PointJson(scene::PixelPoint point)
+QJsonArray PointJson(raster::PixelPoint point)
 {
     return {point.X, point.Y};
 }
 
-QJsonArray RectJson(const scene::PixelRect& rect)
+QJsonArray RectJson(const raster::PixelRect& rect)
 {
     return {rect.X1, rect.Y1, rect.X2, rect.Y2};
 }
 
-QJsonArray PointsJson(std::span<const scene::PixelPoint> points)
+QJsonArray PointsJson(std::span<const raster::PixelPoint> points)
 {
     QJsonArray array;
-    for (const scene::PixelPoint& point : points)
+    for (const raster::PixelPoint& point : points)
         array.append(PointJson(point));
     return array;
 }
@@ -82,7 +82,7 @@ QJsonObject FrameJson(const command_line::FrameOptions& frame, double cartXAfter
     const scene::SceneGeometry geometry = scene::ComputeSceneGeometry(input.CornerCount, input.SizeValue);
     const int baseline = scene::Baseline(frame.Height);
     const scene::CartPose pose = scene::ComputeCartPose(geometry, input.CartX, baseline);
-    std::vector<scene::PixelPoint> road(static_cast<std::size_t>(frame.Width) + 4);
+    std::vector<raster::PixelPoint> road(static_cast<std::size_t>(frame.Width) + 4);
     scene::RoadOutline(geometry, frame.Width, frame.Height, road);
 
     QJsonObject json{
@@ -102,7 +102,7 @@ QJsonObject FrameJson(const command_line::FrameOptions& frame, double cartXAfter
     return json;
 }
 
-QByteArray PngBytes(const scene::Image& image)
+QByteArray PngBytes(const raster::Image& image)
 {
     const QImage view(reinterpret_cast<const uchar*>(image.Bits()), image.Width(), image.Height(),
                       image.Width() * 4, QImage::Format_RGB32);
@@ -145,8 +145,8 @@ int Run(const QStringList& arguments)
     if (!parsed)
         return 0;
     const Options& options = *parsed;
-    scene::Image image(options.Frame.Width, options.Frame.Height);
-    scene::Surface surface = image.MakeSurface();
+    raster::Image image(options.Frame.Width, options.Frame.Height);
+    raster::Surface surface = image.MakeSurface();
     scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
     const double cartXAfter = animation::Redraw(surface, options.Frame.Input, oneFrame).CartX;
 

@@ -1,8 +1,11 @@
 // The form as the page's JavaScript sees it: the layout table to build the controls from, the
 // handlers to run on their events, the spin buttons' rule and the frame's pixels to show.
 
+#include "ApplicationTitle.h"
+#include "FailureReport.h"
 #include "Form.h"
 #include "FormLayout.h"
+#include "Keyboard.h"
 #include "SpinButtons.h"
 #include "TableWriter.h"
 #include "TimerSwitch.h"
@@ -12,7 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,7 +68,7 @@ val Layout()
 }
 
 // What the page reads from its controls; the texts are JavaScript's UTF-16 strings.
-struct PageReadings {
+struct ControlReadings {
     std::u16string Edit1;
     std::u16string Edit2;
     std::u16string Edit3;
@@ -77,7 +82,7 @@ struct PageReadings {
     }
 };
 
-struct PageRepaint {
+struct Repaint {
     int X1 = 0;
     int Y1 = 0;
     int X2 = 0;
@@ -85,13 +90,14 @@ struct PageRepaint {
     std::string Description;
 };
 
-PageRepaint ToPage(form::Repaint repaint)
+Repaint ToPage(form::Repaint repaint)
 {
-    const scene::PixelRect& changed = repaint.Changed;
+    const raster::PixelRect& changed = repaint.Changed;
     return {changed.X1, changed.Y1, changed.X2, changed.Y2, std::move(repaint.Description)};
 }
 
-// The timer's ticks come from the page: an object with start() and stop().
+// The timer's ticks come from the page: an object with start(), true when the ticks run, and
+// stop().
 class PageTimer final : public form::TimerSwitch {
 public:
     explicit PageTimer(val ticks)
@@ -100,25 +106,54 @@ public:
     }
 
 private:
-    void StartTicks() override { m_ticks.call<void>("start"); }
+    void StartTicks() override
+    {
+        if (!m_ticks.call<bool>("start"))
+            throw std::runtime_error(std::string(form::NotEnoughTimersMessage));
+    }
     void StopTicks() override { m_ticks.call<void>("stop"); }
 
     val m_ticks;
 };
 
-class PageForm {
+// The handlers as the page calls them. A failure that escapes one skips the rest of it, as in
+// the desktop programs: the page's showFailure(title, text) shows it, the handler gives null,
+// and the page goes on. This file alone catches exceptions; the drawing below runs without.
+class Form {
 public:
-    explicit PageForm(val ticks)
+    Form(val ticks, val showFailure)
         : m_timer(std::move(ticks))
+        , m_showFailure(std::move(showFailure))
     {
     }
 
-    void FormCreate(const PageReadings& readings) { m_form.FormCreate(readings.View()); }
-    PageRepaint PaintBox1Paint(const PageReadings& readings) { return ToPage(m_form.PaintBox1Paint(readings.View())); }
-    PageRepaint Edit3Change(const PageReadings& readings) { return ToPage(m_form.Edit3Change(readings.View())); }
-    PageRepaint Timer1Timer(const PageReadings& readings) { return ToPage(m_form.Timer1Timer(readings.View())); }
-    PageRepaint Button2Click(const PageReadings& readings) { return ToPage(m_form.Button2Click(readings.View())); }
-    std::string Button1Click() { return std::string(m_form.Button1Click(m_timer)); }
+    val FormCreate(const ControlReadings& readings)
+    {
+        return Reporting([&] {
+            m_form.FormCreate(readings.View());
+            return val::undefined();
+        });
+    }
+    val PaintBox1Paint(const ControlReadings& readings)
+    {
+        return Reporting([&] { return ToPage(m_form.PaintBox1Paint(readings.View())); });
+    }
+    val Edit3Change(const ControlReadings& readings)
+    {
+        return Reporting([&] { return ToPage(m_form.Edit3Change(readings.View())); });
+    }
+    val Timer1Timer(const ControlReadings& readings)
+    {
+        return Reporting([&] { return ToPage(m_form.Timer1Timer(readings.View())); });
+    }
+    val Button2Click(const ControlReadings& readings)
+    {
+        return Reporting([&] { return ToPage(m_form.Button2Click(readings.View())); });
+    }
+    val Button1Click()
+    {
+        return Reporting([&] { return std::string(m_form.Button1Click(m_timer)); });
+    }
 
     int FrameWidth() const { return m_form.Frame().Width(); }
     int FrameHeight() const { return m_form.Frame().Height(); }
@@ -134,8 +169,20 @@ public:
     }
 
 private:
+    template <typename Handler>
+    val Reporting(Handler&& handler)
+    {
+        try {
+            return val(handler());
+        } catch (const std::exception& failure) {
+            m_showFailure(std::string(form::ApplicationTitle), form::FailureText(failure.what()));
+            return val::null();
+        }
+    }
+
     form::Form m_form;
     PageTimer m_timer;
+    val m_showFailure;
 };
 
 // The field's new text after one step, or null when the position stays at the range's end.
@@ -147,39 +194,39 @@ val Step(form::SpinButtons& spinButtons, const std::u16string& fieldText, int di
 
 } // namespace
 
-EMSCRIPTEN_BINDINGS(kantrollen)
+EMSCRIPTEN_BINDINGS(kantrollbahn)
 {
     using namespace emscripten;
 
     function("Layout", &Layout);
 
-    value_object<PageReadings>("ControlReadings")
-        .field("Edit1", &PageReadings::Edit1)
-        .field("Edit2", &PageReadings::Edit2)
-        .field("Edit3", &PageReadings::Edit3)
-        .field("CheckBox1", &PageReadings::CheckBox1)
-        .field("PaintBoxWidth", &PageReadings::PaintBoxWidth)
-        .field("PaintBoxHeight", &PageReadings::PaintBoxHeight);
+    value_object<ControlReadings>("ControlReadings")
+        .field("Edit1", &ControlReadings::Edit1)
+        .field("Edit2", &ControlReadings::Edit2)
+        .field("Edit3", &ControlReadings::Edit3)
+        .field("CheckBox1", &ControlReadings::CheckBox1)
+        .field("PaintBoxWidth", &ControlReadings::PaintBoxWidth)
+        .field("PaintBoxHeight", &ControlReadings::PaintBoxHeight);
 
-    value_object<PageRepaint>("Repaint")
-        .field("X1", &PageRepaint::X1)
-        .field("Y1", &PageRepaint::Y1)
-        .field("X2", &PageRepaint::X2)
-        .field("Y2", &PageRepaint::Y2)
-        .field("Description", &PageRepaint::Description);
+    value_object<Repaint>("Repaint")
+        .field("X1", &Repaint::X1)
+        .field("Y1", &Repaint::Y1)
+        .field("X2", &Repaint::X2)
+        .field("Y2", &Repaint::Y2)
+        .field("Description", &Repaint::Description);
 
-    class_<PageForm>("Form")
-        .constructor<val>()
-        .function("FormCreate", &PageForm::FormCreate)
-        .function("PaintBox1Paint", &PageForm::PaintBox1Paint)
-        .function("Edit3Change", &PageForm::Edit3Change)
-        .function("Timer1Timer", &PageForm::Timer1Timer)
-        .function("Button2Click", &PageForm::Button2Click)
-        .function("Button1Click", &PageForm::Button1Click)
-        .function("FrameWidth", &PageForm::FrameWidth)
-        .function("FrameHeight", &PageForm::FrameHeight)
-        .function("FrameStride", &PageForm::FrameStride)
-        .function("FramePixels", &PageForm::FramePixels);
+    class_<Form>("Form")
+        .constructor<val, val>()
+        .function("FormCreate", &Form::FormCreate)
+        .function("PaintBox1Paint", &Form::PaintBox1Paint)
+        .function("Edit3Change", &Form::Edit3Change)
+        .function("Timer1Timer", &Form::Timer1Timer)
+        .function("Button2Click", &Form::Button2Click)
+        .function("Button1Click", &Form::Button1Click)
+        .function("FrameWidth", &Form::FrameWidth)
+        .function("FrameHeight", &Form::FrameHeight)
+        .function("FrameStride", &Form::FrameStride)
+        .function("FramePixels", &Form::FramePixels);
 
     value_object<fields::FieldRange> fieldRange("FieldRange");
     for (const form::RangeMember& member : form::RangeMembers)
@@ -188,4 +235,31 @@ EMSCRIPTEN_BINDINGS(kantrollen)
     class_<form::SpinButtons>("SpinButtons")
         .constructor<fields::FieldRange>()
         .function("Step", &Step);
+
+    enum_<form::Key>("Key")
+        .value("Tab", form::Key::Tab)
+        .value("ShiftTab", form::Key::ShiftTab)
+        .value("Left", form::Key::Left)
+        .value("Right", form::Key::Right)
+        .value("Up", form::Key::Up)
+        .value("Down", form::Key::Down)
+        .value("Space", form::Key::Space)
+        .value("Enter", form::Key::Enter)
+        .value("Escape", form::Key::Escape);
+
+    enum_<form::FocusedKind>("FocusedKind")
+        .value("Field", form::FocusedKind::Field)
+        .value("CheckBox", form::FocusedKind::CheckBox)
+        .value("Button", form::FocusedKind::Button);
+
+    enum_<form::KeyAction>("KeyAction")
+        .value("None", form::KeyAction::None)
+        .value("NextControl", form::KeyAction::NextControl)
+        .value("PreviousControl", form::KeyAction::PreviousControl)
+        .value("StepUp", form::KeyAction::StepUp)
+        .value("StepDown", form::KeyAction::StepDown)
+        .value("Toggle", form::KeyAction::Toggle)
+        .value("Click", form::KeyAction::Click);
+
+    function("ActionFor", &form::ActionFor);
 }

@@ -1,13 +1,13 @@
 // The window as a web page. The controls are built from the form's layout table, every event
 // runs the form's handler for it, and the canvas shows the pixels the handler changed.
 
-import createKantrollen from './kantrollen.js';
+import createKantrollbahn from './kantrollbahn.js';
 
 // A held spin button repeats after this long, then at this interval, as Qt's buttons do.
 const RepeatDelayMs = 300;
 const RepeatIntervalMs = 100;
 
-const core = await createKantrollen();
+const core = await createKantrollbahn();
 const layout = core.Layout();
 const controls = new Map(layout.controls.map((control) => [control.name, control]));
 const FocusableKinds = new Set(['edit', 'checkBox', 'button']);
@@ -143,15 +143,16 @@ const fields = layout.controls.filter((control) => control.kind === 'edit').map(
 
 let interval = 0;
 const form = new core.Form({
-  // A browser's setInterval cannot fail, so starting the ticks never throws.
+  // A browser gives each timer a positive handle; none is no timer, which the form reports.
   start() {
     interval = setInterval(Timer1Timer, layout.timerIntervalMs);
+    return interval > 0;
   },
   stop() {
     clearInterval(interval);
     interval = 0;
   },
-});
+}, showFailure);
 
 function readings() {
   return {
@@ -164,6 +165,36 @@ function readings() {
   };
 }
 
+// A failure that escaped a handler, shown as the desktop programs show it: a modal box titled
+// with the program's name, the failure's text and OK. Once it is closed, the focus goes back
+// and the page goes on. A failure while the box is open takes its place in the box.
+let failureBox = null;
+
+function showFailure(title, text) {
+  if (failureBox === null) {
+    failureBox = document.createElement('dialog');
+    failureBox.id = 'FailureBox';
+    failureBox.setAttribute('role', 'alertdialog');
+    const heading = document.createElement('h2');
+    heading.id = 'FailureTitle';
+    const message = document.createElement('p');
+    message.id = 'FailureText';
+    failureBox.setAttribute('aria-labelledby', heading.id);
+    failureBox.setAttribute('aria-describedby', message.id);
+    const ok = button('OK');
+    ok.addEventListener('click', () => failureBox.close());
+    failureBox.append(heading, message, ok);
+    document.body.append(failureBox);
+  }
+  failureBox.querySelector('#FailureTitle').textContent = title;
+  failureBox.querySelector('#FailureText').textContent = text;
+  if (failureBox.open) return;
+  const focused = document.activeElement;
+  failureBox.addEventListener('close', () => focused?.focus(), { once: true });
+  failureBox.showModal();
+  failureBox.querySelector('button').focus();
+}
+
 // The canvas is updated once per animation frame, with the union of the rectangles that
 // changed since the update before.
 let changed = null;
@@ -171,7 +202,9 @@ let updateRequest = 0;
 let imageData = null;
 let imageWords = null;
 
+// A handler that failed gives null and shows nothing.
 function show(repaint) {
+  if (repaint === null) return;
   if (description.textContent !== repaint.Description) description.textContent = repaint.Description;
   if (repaint.X1 >= repaint.X2 || repaint.Y1 >= repaint.Y2) return;
   changed = changed === null
@@ -225,7 +258,8 @@ function Timer1Timer() {
 }
 
 function Button1Click() {
-  elements.get('Button1').textContent = form.Button1Click();
+  const caption = form.Button1Click();
+  if (caption !== null) elements.get('Button1').textContent = caption;
 }
 
 function Button2Click() {
@@ -309,23 +343,65 @@ function wireSpinButton(half, step) {
   });
 }
 
+// Wires a field's spin buttons; returns its step by a direction, which the keys use too.
 function wireSpinButtons(control) {
   const field = elements.get(control.buddy);
   const spinButtons = new core.SpinButtons(control.range);
+  const step = (direction) => stepField(spinButtons, field, direction);
   const [up, down] = elements.get(control.name).children;
-  wireSpinButton(up, () => stepField(spinButtons, field, +1));
-  wireSpinButton(down, () => stepField(spinButtons, field, -1));
-  field.addEventListener('keydown', (event) => {
-    const direction = { ArrowUp: +1, ArrowDown: -1 }[event.key];
-    if (direction === undefined || event.isComposing) return;
+  wireSpinButton(up, () => step(+1));
+  wireSpinButton(down, () => step(-1));
+  return step;
+}
+
+// The keys, as the form's table says. The browser itself moves the focus with Tab and
+// Shift+Tab, and lets Tab leave after the last button, so that the page traps no keyboard user;
+// it presses the check box and the buttons with Space, and the buttons with Enter, as the table
+// does. The page does what the table asks of the arrows.
+const ArrowKeys = new Map([
+  ['ArrowLeft', core.Key.Left],
+  ['ArrowRight', core.Key.Right],
+  ['ArrowUp', core.Key.Up],
+  ['ArrowDown', core.Key.Down],
+]);
+const FocusedKinds = new Map([
+  ['edit', core.FocusedKind.Field],
+  ['checkBox', core.FocusedKind.CheckBox],
+  ['button', core.FocusedKind.Button],
+]);
+
+function wireKeys(stepsByField) {
+  const tabStops = layout.controls
+    .filter((control) => FocusableKinds.has(control.kind) && control.tabOrder >= 0)
+    .sort((a, b) => a.tabOrder - b.tabOrder)
+    .map((control) => elements.get(control.name));
+  // In tab order, round from the last control to the first; a field entered so has its text selected.
+  const focusBy = (element, offset) => {
+    const next = tabStops[(tabStops.indexOf(element) + offset + tabStops.length) % tabStops.length];
+    next.focus();
+    next.select?.();
+  };
+  document.getElementById('Form1').addEventListener('keydown', (event) => {
+    const key = ArrowKeys.get(event.key);
+    const control = controls.get(event.target.id);
+    if (key === undefined || control === undefined || event.isComposing || event.altKey || event.ctrlKey
+      || event.metaKey) return;
+    switch (core.ActionFor(key, FocusedKinds.get(control.kind))) {
+      case core.KeyAction.StepUp: stepsByField.get(control.name)(+1); break;
+      case core.KeyAction.StepDown: stepsByField.get(control.name)(-1); break;
+      case core.KeyAction.NextControl: focusBy(event.target, +1); break;
+      case core.KeyAction.PreviousControl: focusBy(event.target, -1); break;
+      default: return;
+    }
     event.preventDefault();
-    stepField(spinButtons, field, direction);
   });
 }
 
 function wireHandlers() {
   for (const field of fields) field.addEventListener('input', Edit3Change);
-  for (const control of layout.controls.filter((control) => control.kind === 'upDown')) wireSpinButtons(control);
+  const stepsByField = new Map(layout.controls.filter((control) => control.kind === 'upDown')
+    .map((control) => [control.buddy, wireSpinButtons(control)]));
+  wireKeys(stepsByField);
   elements.get('CheckBox1').addEventListener('change', PaintBox1Paint);
   elements.get('Button1').addEventListener('click', Button1Click);
   elements.get('Button2').addEventListener('click', Button2Click);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr wchar_t ClassName[] = L"KantrollbahnPaintBox";
 
-scene::PixelRect Clipped(const scene::PixelRect& area, int width, int height)
+raster::PixelRect Clipped(const raster::PixelRect& area, int width, int height)
 {
     return {std::max(area.X1, 0), std::max(area.Y1, 0), std::min(area.X2, width), std::min(area.Y2, height)};
 }
@@ -60,12 +60,12 @@ SIZE PaintBox::DeviceSize() const
     return {client.right, client.bottom};
 }
 
-void PaintBox::Show(const scene::PixelRect& changed)
+void PaintBox::Show(const raster::PixelRect& changed)
 {
     // Inside our own paint the frame is copied right after the redraw returns.
     if (m_painting)
         return;
-    const scene::PixelRect area = Clipped(changed, m_frame.Width(), m_frame.Height());
+    const raster::PixelRect area = Clipped(changed, m_frame.Width(), m_frame.Height());
     if (area.X1 >= area.X2 || area.Y1 >= area.Y2)
         return;
     if (const WindowDC dc(Handle()); dc.Get())
@@ -117,7 +117,7 @@ void PaintBox::Paint()
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(Handle(), &paint);
     const RECT& r = paint.rcPaint;
-    const scene::PixelRect area = Clipped({r.left, r.top, r.right, r.bottom}, m_frame.Width(), m_frame.Height());
+    const raster::PixelRect area = Clipped({r.left, r.top, r.right, r.bottom}, m_frame.Width(), m_frame.Height());
     if (area.X1 < area.X2 && area.Y1 < area.Y2) {
         Copy(dc, area);
         if (m_shown)
@@ -126,7 +126,7 @@ void PaintBox::Paint()
     EndPaint(Handle(), &paint);
 }
 
-void PaintBox::Copy(HDC dc, const scene::PixelRect& area) const
+void PaintBox::Copy(HDC dc, const raster::PixelRect& area) const
 {
     // A top-down DIB of the area's rows alone, so the source's first row is the area's first
     // row whichever way a system counts rows from the bottom of a bitmap.

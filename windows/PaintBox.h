@@ -32,24 +32,24 @@ public:
 
     // Puts the frame's changed rectangle on screen before returning; the rest of the screen
     // already shows the same pixels.
-    void Show(const scene::PixelRect& changed);
+    void Show(const raster::PixelRect& changed);
 
     // Tells assistive technologies what the frame shows (UTF-8) when that changed: sets it as
     // the area's accessible description and announces the change.
     void Describe(std::string_view description);
 
     // Learns of every rectangle put on screen, for measuring.
-    void ObserveShown(std::function<void(const scene::PixelRect&)> observer) { m_shown = std::move(observer); }
+    void ObserveShown(std::function<void(const raster::PixelRect&)> observer) { m_shown = std::move(observer); }
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     void Paint();
-    void Copy(HDC dc, const scene::PixelRect& area) const;
+    void Copy(HDC dc, const raster::PixelRect& area) const;
 
     const animation::KeptFrame& m_frame;
     std::function<void()> m_frameNeeded;
-    std::function<void(const scene::PixelRect&)> m_shown;
+    std::function<void(const raster::PixelRect&)> m_shown;
     bool m_painting = false;
     form::ShownDescription m_description;
     // The system's store of accessible properties; none where the system has none.

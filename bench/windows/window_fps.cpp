@@ -77,10 +77,10 @@ Usage RunFor(int milliseconds, const windows::TForm1& form, int& ticks)
 double FloorCpuSeconds(SIZE deviceSize)
 {
     constexpr int Repeats = 2000;
-    scene::Image window(deviceSize.cx, deviceSize.cy);
+    raster::Image window(deviceSize.cx, deviceSize.cy);
     const double start = CpuSeconds();
     for (int i = 0; i < Repeats; ++i) {
-        const scene::Image frame(deviceSize.cx, deviceSize.cy);
+        const raster::Image frame(deviceSize.cx, deviceSize.cy);
         std::copy_n(frame.Bits(), static_cast<std::size_t>(frame.Width()) * frame.Height(), window.Bits());
         // Keeps the copy from being optimised away.
         asm volatile("" : : "r"(window.Bits()) : "memory");
@@ -98,7 +98,7 @@ void PrintCpuPerShownFrame(const char* what, const Usage& usage, std::size_t sho
 // frame anew: what each shown frame costs the toolkit.
 struct ShowAgain {
     static inline windows::PaintBox* PaintBox = nullptr;
-    static inline const std::vector<scene::PixelRect>* Shown = nullptr;
+    static inline const std::vector<raster::PixelRect>* Shown = nullptr;
     static inline std::size_t Next = 0;
 
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { PaintBox->Show((*Shown)[Next++ % Shown->size()]); }
@@ -119,8 +119,8 @@ int main(int argc, char* argv[])
     SetWindowTextW(form.Edit3, L"50");
     SendMessageW(form.CheckBox1, BM_CLICK, 0, 0);
 
-    std::vector<scene::PixelRect> shown;
-    form.PaintBox1.ObserveShown([&shown](const scene::PixelRect& rect) { shown.push_back(rect); });
+    std::vector<raster::PixelRect> shown;
+    form.PaintBox1.ObserveShown([&shown](const raster::PixelRect& rect) { shown.push_back(rect); });
 
     constexpr int TurnMs = 1000;
     Usage running;
@@ -134,7 +134,7 @@ int main(int argc, char* argv[])
         form.Timer1->SetEnabled(true);
         running += RunFor(TurnMs, form, ticks);
         form.Timer1->SetEnabled(false);
-        const std::vector<scene::PixelRect> turnShown = std::move(shown);
+        const std::vector<raster::PixelRect> turnShown = std::move(shown);
         shown.clear();
         if (turnShown.empty()) {
             std::fprintf(stderr, "no frame was shown\n");

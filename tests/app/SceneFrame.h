@@ -9,8 +9,8 @@
 // pixel for pixel with what the drawing area keeps.
 inline QImage SceneFrame(QSize deviceSize, qreal ratio, const scene::FrameInput& input)
 {
-    scene::Image image(deviceSize.width(), deviceSize.height());
-    scene::Surface surface = image.MakeSurface();
+    raster::Image image(deviceSize.width(), deviceSize.height());
+    raster::Surface surface = image.MakeSurface();
     scene::DrawFrame(surface, input);
     QImage frame = QImage(reinterpret_cast<const uchar*>(image.Bits()), image.Width(), image.Height(),
                           image.Width() * static_cast<int>(sizeof(std::uint32_t)), QImage::Format_RGB32)

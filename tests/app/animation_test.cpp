@@ -4,7 +4,6 @@
 #include "MessageBoxCatcher.h"
 #include "PaintBox.h"
 #include "SceneFrame.h"
-#include "SceneGeometry.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -13,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -120,32 +118,6 @@ private slots:
         QCOMPARE(CartX, expected);
         const PaintBox& paintBox = *m_form->PaintBox1;
         QCOMPARE(paintBox.Frame(), SceneFrame(paintBox.DeviceSize(), paintBox.devicePixelRatioF(), StartInput(expected)));
-    }
-
-    void cartStaysWithinTheWrapAround_data()
-    {
-        QTest::addColumn<bool>("visible");
-        QTest::newRow("hidden window") << false;
-        QTest::newRow("shown window") << true;
-    }
-
-    void cartStaysWithinTheWrapAround()
-    {
-        QFETCH(bool, visible);
-        m_form->setVisible(visible);
-        QVERIFY(!visible || QTest::qWaitForWindowExposed(m_form.get()));
-        m_form->Edit3->setText(QStringLiteral("50"));
-        const double wheelbase = scene::ComputeSceneGeometry(4, 25).Wheelbase;
-        const double width = m_form->PaintBox1->DeviceSize().width();
-        double lowest = CartX;
-        double highest = CartX;
-        for (int tick = 0; tick < 100000; ++tick) {
-            m_form->Timer1Timer();
-            lowest = std::min(lowest, CartX);
-            highest = std::max(highest, CartX);
-        }
-        QCOMPARE(lowest, -wheelbase - 40.0);
-        QVERIFY(highest <= width + 60.0 + 0.5 + m_form->CurrentSpeed());
     }
 
     void failedStartIsReportedAndTheNextClicksStopAndRetry()

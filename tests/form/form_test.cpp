@@ -122,9 +122,9 @@ TEST(Handlers, LeaveTheFrameOfTheStateTheyLeaveAndMarkWhatChanged)
     std::vector<std::uint32_t> before(static_cast<std::size_t>(width) * height, 0xFFFFFFFF);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.Name);
-        const scene::PixelRect changed = step.Run(form, controls).Changed;
-        scene::Image drawn(width, height);
-        scene::Surface surface = drawn.MakeSurface();
+        const raster::PixelRect changed = step.Run(form, controls).Changed;
+        raster::Image drawn(width, height);
+        raster::Surface surface = drawn.MakeSurface();
         scene::DrawFrame(surface, step.Expected);
         const std::span<const std::uint32_t> kept(form.Frame().Pixels(), before.size());
         ASSERT_EQ(form.Frame().Width(), width);

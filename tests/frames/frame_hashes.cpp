@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr std::uint32_t WhitePixel = scene::PixelFromColor(scene::White);
+constexpr std::uint32_t WhitePixel = raster::PixelFromColor(raster::White);
 
 struct Size {
     int Width;
@@ -79,7 +79,7 @@ constexpr TickRun TickRuns[] = {
 // FNV-1a, 64 bits, one step per pixel over its value 0x00RRGGBB: the same on either byte order.
 class PixelHash {
 public:
-    void Add(const scene::Image& image)
+    void Add(const raster::Image& image)
     {
         const std::uint32_t* pixel = image.Bits();
         const std::uint32_t* end = pixel + static_cast<std::size_t>(image.Width()) * image.Height();
@@ -122,14 +122,14 @@ void AddStillFrames(std::vector<Row>& rows)
 {
     for (const StillFrames& table : StillTables) {
         const Size area = table.Area;
-        scene::Image image(area.Width, area.Height);
+        raster::Image image(area.Width, area.Height);
         for (int corners = fields::CornerCount.Min; corners <= fields::CornerCount.Max; ++corners)
             for (int sizeValue : SizeValues)
                 for (double cartX : table.Positions)
                     for (bool showCornerPath : {false, true}) {
                         // Drawn from nothing: a white target and an empty store.
                         std::fill_n(image.Bits(), static_cast<std::size_t>(area.Width) * area.Height, WhitePixel);
-                        scene::Surface surface = image.MakeSurface();
+                        raster::Surface surface = image.MakeSurface();
                         scene::FrameStore store(scene::FrameStore::Use::OneFrame);
                         const scene::FrameInput input{corners, sizeValue, cartX, showCornerPath};
                         const double next = animation::Redraw(surface, input, store).CartX;
@@ -144,7 +144,7 @@ void AddStillFrames(std::vector<Row>& rows)
 }
 
 // What a window shows that copies only the changed rectangle of each frame.
-void CopyChanged(const scene::Image& drawn, scene::Image& shown, const scene::PixelRect& changed)
+void CopyChanged(const raster::Image& drawn, raster::Image& shown, const raster::PixelRect& changed)
 {
     const int left = std::max(changed.X1, 0);
     const int right = std::min(changed.X2, drawn.Width());
@@ -164,9 +164,9 @@ bool AddTickRuns(std::vector<Row>& rows)
             Format("ticks/%dx%d/c%d/s%d/v%.10g/t%d/", run.Area.Width, run.Area.Height, run.CornerCount, run.SizeValue,
                    run.Speed, run.Ticks) +
             PathName(run.ShowCornerPath);
-        scene::Image drawn(run.Area.Width, run.Area.Height);
-        scene::Image shown(run.Area.Width, run.Area.Height);
-        scene::Surface surface = drawn.MakeSurface();
+        raster::Image drawn(run.Area.Width, run.Area.Height);
+        raster::Image shown(run.Area.Width, run.Area.Height);
+        raster::Surface surface = drawn.MakeSurface();
         scene::FrameStore store;
         scene::FrameInput input{run.CornerCount, run.SizeValue, animation::StartPosition, run.ShowCornerPath};
         PixelHash hash;

@@ -25,15 +25,15 @@ public:
     // Ellipse boxes up to 100,000 pixels on a side.
     std::int32_t EllipseCoordinate() { return Take<std::int32_t>() % 50'000; }
 
-    scene::PixelRect Box(bool forEllipse)
+    raster::PixelRect Box(bool forEllipse)
     {
-        scene::PixelRect box;
+        raster::PixelRect box;
         for (std::int32_t* corner : {&box.X1, &box.Y1, &box.X2, &box.Y2})
             *corner = forEllipse ? EllipseCoordinate() : Coordinate();
         return box;
     }
 
-    scene::PixelPoint Point()
+    raster::PixelPoint Point()
     {
         const std::int32_t x = Coordinate();
         return {x, Coordinate()};
@@ -52,41 +52,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int height = 1 + input.Take<std::uint16_t>() % MaxSide;
     // Exactly the image's pixels, so that AddressSanitizer sees any stray write.
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    scene::Surface surface(pixels.data(), width, height, width);
+    raster::Surface surface(pixels.data(), width, height, width);
 
-    std::vector<scene::PixelPoint> points;
+    std::vector<raster::PixelPoint> points;
     while (!input.Empty()) {
         switch (input.Take<std::uint8_t>() % 8) {
         case 0: surface.SetPenColor(input.Take<std::uint32_t>() & 0xFFFFFF); break;
         case 1: surface.SetBrushColor(input.Take<std::uint32_t>() & 0xFFFFFF); break;
         case 2:
-            surface.SetBrushStyle(input.Take<std::uint8_t>() & 1 ? scene::BrushStyle::ForwardDiagonal
-                                                                   : scene::BrushStyle::Solid);
+            surface.SetBrushStyle(input.Take<std::uint8_t>() & 1 ? raster::BrushStyle::ForwardDiagonal
+                                                                   : raster::BrushStyle::Solid);
             break;
         case 3: {
             points.resize(input.Take<std::uint8_t>() % (MaxPolygonPoints + 1));
-            for (scene::PixelPoint& point : points)
+            for (raster::PixelPoint& point : points)
                 point = input.Point();
             surface.Polygon(points);
             break;
         }
         case 4: {
-            const scene::PixelRect box = input.Box(false);
+            const raster::PixelRect box = input.Box(false);
             surface.Rectangle(box.X1, box.Y1, box.X2, box.Y2);
             break;
         }
         case 5: {
-            const scene::PixelRect box = input.Box(true);
+            const raster::PixelRect box = input.Box(true);
             surface.Ellipse(box.X1, box.Y1, box.X2, box.Y2);
             break;
         }
         case 6: {
-            const scene::PixelPoint point = input.Point();
+            const raster::PixelPoint point = input.Point();
             surface.MoveTo(point.X, point.Y);
             break;
         }
         case 7: {
-            const scene::PixelPoint point = input.Point();
+            const raster::PixelPoint point = input.Point();
             surface.LineTo(point.X, point.Y);
             break;
         }

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-namespace scene::raster {
+namespace raster {
 namespace {
 
 constexpr Int128 Power(int exponent) { return Int128{1} << exponent; }
@@ -85,4 +85,4 @@ INSTANTIATE_TEST_SUITE_P(Limits, IntegerSquareRoot, testing::Values(
     RootRow{Max32 * Max32, Max32}, RootRow{Max32 * Max32 - 1, Max32 - 1}, RootRow{Max64, Max32}));
 
 } // namespace
-} // namespace scene::raster
+} // namespace raster

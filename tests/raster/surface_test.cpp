@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace scene {
+namespace raster {
 namespace {
 
 using Int128 = __int128;
@@ -963,4 +963,4 @@ TEST(Clipping, ClipRectangleKeepsExactlyThePixelsInside)
 }
 
 } // namespace
-} // namespace scene
+} // namespace raster

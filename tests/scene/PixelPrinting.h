@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-namespace scene {
+namespace raster {
 
 inline std::ostream& operator<<(std::ostream& os, const PixelPoint& p)
 {
@@ -18,4 +18,4 @@ inline std::ostream& operator<<(std::ostream& os, const PixelRect& r)
     return os << '(' << r.X1 << ", " << r.Y1 << ", " << r.X2 << ", " << r.Y2 << ')';
 }
 
-} // namespace scene
+} // namespace raster

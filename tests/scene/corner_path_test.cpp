@@ -20,7 +20,7 @@ constexpr int Baseline = Height - 80;
 
 struct PathRow {
     int N, S, Axle;
-    PixelPoint Point;
+    raster::PixelPoint Point;
 };
 std::ostream& operator<<(std::ostream& os, const PathRow& r)
 {
@@ -55,7 +55,7 @@ TEST(CornerPath, PointsRunFromMinus100ToLast)
 {
     const SceneGeometry g = ComputeSceneGeometry(4, 25);
     for (int last : {-227, -100, -99, 80}) {
-        const std::vector<PixelPoint> points = CornerPathPoints(g, last, Baseline);
+        const std::vector<raster::PixelPoint> points = CornerPathPoints(g, last, Baseline);
         ASSERT_EQ(points.size(), last <= -100 ? 1u : static_cast<std::size_t>(last + 101)) << "last=" << last;
         for (std::size_t i = 0; i < points.size(); ++i)
             EXPECT_EQ(points[i], CornerPathPoint(g, -100 + static_cast<int>(i), Baseline)) << "last=" << last;
@@ -68,22 +68,22 @@ TEST(CornerPath, DrawsARedOpenLineThroughThePoints)
 {
     const SceneGeometry g = ComputeSceneGeometry(4, 25);
     for (int last : {-227, -99, 80, 1100}) {
-        std::vector<std::uint32_t> drawn(Width * Height, PixelFromColor(White));
+        std::vector<std::uint32_t> drawn(Width * Height, raster::PixelFromColor(raster::White));
         std::vector<std::uint32_t> expected = drawn;
-        Surface surface(drawn.data(), Width, Height, Width);
+        raster::Surface surface(drawn.data(), Width, Height, Width);
         surface.SetPenColor(0xFF0000);
         DrawCornerPath(surface, CornerPathPoints(g, last, Baseline));
 
-        Surface reference(expected.data(), Width, Height, Width);
+        raster::Surface reference(expected.data(), Width, Height, Width);
         reference.SetPenColor(0x0000FF);
-        const std::vector<PixelPoint> points = CornerPathPoints(g, last, Baseline);
+        const std::vector<raster::PixelPoint> points = CornerPathPoints(g, last, Baseline);
         reference.MoveTo(points[0].X, points[0].Y);
         for (std::size_t i = 1; i < points.size(); ++i)
             reference.LineTo(points[i].X, points[i].Y);
 
         EXPECT_EQ(drawn, expected) << "last=" << last;
         if (last > 0) {
-            EXPECT_NE(drawn, std::vector<std::uint32_t>(Width * Height, PixelFromColor(White))) << "last=" << last;
+            EXPECT_NE(drawn, std::vector<std::uint32_t>(Width * Height, raster::PixelFromColor(raster::White))) << "last=" << last;
         }
     }
 }
@@ -96,9 +96,9 @@ TEST_P(CornerPathContinuity, ConsecutivePointsDifferByAtMost3InXAnd2InY)
     const int n = GetParam();
     for (int s = 10; s <= 60; ++s) {
         const SceneGeometry g = ComputeSceneGeometry(n, s);
-        PixelPoint previous = CornerPathPoint(g, -100, Baseline);
+        raster::PixelPoint previous = CornerPathPoint(g, -100, Baseline);
         for (int j = -99; j <= 1100; ++j) {
-            const PixelPoint p = CornerPathPoint(g, j, Baseline);
+            const raster::PixelPoint p = CornerPathPoint(g, j, Baseline);
             if (std::abs(p.X - previous.X) > 3 || std::abs(p.Y - previous.Y) > 2)
                 ADD_FAILURE() << "s=" << s << " j=" << j << ": " << previous << " to " << p;
             previous = p;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using scene::PixelFromColor;
+using raster::PixelFromColor;
 
 const std::uint32_t Blue = PixelFromColor(0xFF0000);
 const std::uint32_t Hatch = PixelFromColor(0xFF8080);
@@ -28,14 +28,14 @@ constexpr int Height = 497;
 constexpr int Baseline = 417;
 
 struct DrawnFrame {
-    scene::Image Image{Width, Height};
+    raster::Image Image{Width, Height};
     double CartXAfter = 0;
 };
 
 DrawnFrame Draw(const scene::FrameInput& input, int width = Width, int height = Height)
 {
-    DrawnFrame frame{scene::Image(width, height)};
-    scene::Surface surface = frame.Image.MakeSurface();
+    DrawnFrame frame{raster::Image(width, height)};
+    raster::Surface surface = frame.Image.MakeSurface();
     scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
     frame.CartXAfter = animation::Redraw(surface, input, oneFrame).CartX;
     return frame;
@@ -124,7 +124,7 @@ TEST(CornerPath, DrawnOverTheWheelsOnlyWhenAskedFor)
     // A point is drawn when a segment of some length starts there; the path's last point
     // (after any run of equal points) is not.
     for (int axle = -99; axle < 80; ++axle) {
-        const scene::PixelPoint p = scene::CornerPathPoint(geometry, axle, Baseline);
+        const raster::PixelPoint p = scene::CornerPathPoint(geometry, axle, Baseline);
         const bool underDot = p.X >= 76 && p.X <= 84 && p.Y >= 338 && p.Y <= 346;
         const bool endsThePath = p == scene::CornerPathPoint(geometry, 80, Baseline);
         if (p.X < 0 || underDot || endsThePath)
@@ -177,8 +177,8 @@ TEST(WrapAround, NextFrameShowsTheRightWheelAtTheLeftEdge)
 TEST(ExtremeSizes, DrawWithoutFaultAndKeepTheCart)
 {
     for (auto [width, height] : {std::pair{1, 1}, {1, 500}, {3000, 1}, {1006, 60}, {16384, 64}, {4000, 4000}}) {
-        scene::Image image(width, height);
-        scene::Surface surface = image.MakeSurface();
+        raster::Image image(width, height);
+        raster::Surface surface = image.MakeSurface();
         scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
         EXPECT_EQ(animation::Redraw(surface, {.CornerCount = 16, .SizeValue = 10, .CartX = 0, .ShowCornerPath = true},
                                     oneFrame).CartX,
@@ -189,8 +189,8 @@ TEST(ExtremeSizes, DrawWithoutFaultAndKeepTheCart)
 // With the baseline above the top edge, all that shows right of the cart is the road's hatch.
 TEST(ExtremeSizes, BaselineAboveTheTopClipsToHatchOnly)
 {
-    scene::Image image(1006, 60);
-    scene::Surface surface = image.MakeSurface();
+    raster::Image image(1006, 60);
+    raster::Surface surface = image.MakeSurface();
     scene::DrawFrame(surface, {.CornerCount = 4, .SizeValue = 25, .CartX = 80, .ShowCornerPath = true});
     for (int x = 400; x < 1006; ++x)
         for (int y = 0; y < 60; ++y)
@@ -201,8 +201,8 @@ TEST(ExtremeSizes, BaselineAboveTheTopClipsToHatchOnly)
 TEST(ExtremeSizes, WideFrameHasTheWholeRoad)
 {
     constexpr int WideWidth = 3000;
-    scene::Image image(WideWidth, Height);
-    scene::Surface surface = image.MakeSurface();
+    raster::Image image(WideWidth, Height);
+    raster::Surface surface = image.MakeSurface();
     scene::DrawFrame(surface, Start);
     const scene::SceneGeometry geometry = scene::ComputeSceneGeometry(4, 25);
     for (int x = 1700; x < WideWidth; ++x)
@@ -212,7 +212,7 @@ TEST(ExtremeSizes, WideFrameHasTheWholeRoad)
 // ---- Frames drawn over the frame before -------------------------------------------------------
 
 // Where two images first differ, or nothing when they are equal.
-testing::AssertionResult SamePixels(const scene::Image& actual, const scene::Image& expected)
+testing::AssertionResult SamePixels(const raster::Image& actual, const raster::Image& expected)
 {
     for (int y = 0; y < expected.Height(); ++y)
         for (int x = 0; x < expected.Width(); ++x)
@@ -221,7 +221,7 @@ testing::AssertionResult SamePixels(const scene::Image& actual, const scene::Ima
     return testing::AssertionSuccess();
 }
 
-void CopyRect(const scene::Image& from, scene::Image& to, const scene::PixelRect& r)
+void CopyRect(const raster::Image& from, raster::Image& to, const raster::PixelRect& r)
 {
     for (int y = r.Y1; y < r.Y2; ++y)
         std::copy(from.Bits() + y * from.Width() + r.X1, from.Bits() + y * from.Width() + r.X2, to.Bits() + y * to.Width() + r.X1);
@@ -299,11 +299,11 @@ TEST(KeptFrames, EqualFramesDrawnFromNothingAndShowOnlyWhatChanged)
     double speed = 5.0;
     int width = Width;
     int height = Height;
-    auto target = std::make_unique<scene::Image>(width, height);
-    auto window = std::make_unique<scene::Image>(width, height);
+    auto target = std::make_unique<raster::Image>(width, height);
+    auto window = std::make_unique<raster::Image>(width, height);
     scene::FrameStore store;
     const auto redrawAndCompare = [&](const std::string& where) {
-        scene::Surface surface = target->MakeSurface();
+        raster::Surface surface = target->MakeSurface();
         const animation::Redrawn kept = animation::Redraw(surface, input, store);
         const DrawnFrame expected = Draw(input, width, height);
         ASSERT_EQ(kept.CartX, expected.CartXAfter) << where;
@@ -328,12 +328,12 @@ TEST(KeptFrames, EqualFramesDrawnFromNothingAndShowOnlyWhatChanged)
             case Change::DeviceWidth:
                 width = static_cast<int>(std::ceil(Width * step.Value));
                 height = static_cast<int>(std::ceil(Height * step.Value));
-                target = std::make_unique<scene::Image>(width, height);
-                window = std::make_unique<scene::Image>(width, height);
+                target = std::make_unique<raster::Image>(width, height);
+                window = std::make_unique<raster::Image>(width, height);
                 break;
             case Change::ForeignTarget:
-                target = std::make_unique<scene::Image>(width, height);
-                std::fill_n(target->Bits(), static_cast<std::size_t>(width) * height, scene::PixelFromColor(0));
+                target = std::make_unique<raster::Image>(width, height);
+                std::fill_n(target->Bits(), static_cast<std::size_t>(width) * height, raster::PixelFromColor(0));
                 break;
             }
             redrawAndCompare(Describe(i, repeat, input, width));

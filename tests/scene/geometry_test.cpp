@@ -103,7 +103,7 @@ class RoadRows : public testing::TestWithParam<RoadRow> {};
 TEST_P(RoadRows, MatchKnownFigures)
 {
     const RoadRow& row = GetParam();
-    EXPECT_EQ(RoadPoint(ComputeSceneGeometry(row.N, row.S), row.Column, Baseline), (PixelPoint{row.Column, row.Row}));
+    EXPECT_EQ(RoadPoint(ComputeSceneGeometry(row.N, row.S), row.Column, Baseline), (raster::PixelPoint{row.Column, row.Row}));
 }
 
 INSTANTIATE_TEST_SUITE_P(KnownFigures, RoadRows, testing::Values(
@@ -212,16 +212,16 @@ TEST_P(PerCornerCount, CartAndPathStayInTheirRows)
             const int arcEnd = static_cast<int>(std::ceil(g.HalfArcWidth)) + 1;
             for (int x = -arcEnd; x <= arcEnd; ++x) {
                 const CartPose pose = ComputeCartPose(g, x, baseline);
-                for (const PixelRect& box : {pose.Body, pose.LeftDot, pose.RightDot})
+                for (const raster::PixelRect& box : {pose.Body, pose.LeftDot, pose.RightDot})
                     cart.Add(box.Y1, box.Y2);
                 for (const WheelPolygon& wheel : {pose.LeftWheel, pose.RightWheel})
-                    for (const PixelPoint& corner : wheel.Points())
+                    for (const raster::PixelPoint& corner : wheel.Points())
                         cart.Add(corner.Y, corner.Y + 1);
             }
             expectWithin(cart, CartRows(g, baseline), "cart " + what);
 
             Reached path;
-            for (const PixelPoint& point : CornerPathPoints(g, 1100, baseline))
+            for (const raster::PixelPoint& point : CornerPathPoints(g, 1100, baseline))
                 path.Add(point.Y, point.Y + 1);
             expectWithin(path, CornerPathRows(g, baseline), "path " + what);
         }
@@ -255,7 +255,7 @@ struct PoseRow {
     double CartX;
     const char* Reduced; // "": not given
     const char* Roll;
-    std::vector<PixelPoint> Left, Right; // Right empty: not given
+    std::vector<raster::PixelPoint> Left, Right; // Right empty: not given
     int BodyRow, DotRow;                 // 0: not given
 };
 std::ostream& operator<<(std::ostream& os, const PoseRow& r)
@@ -275,9 +275,9 @@ TEST_P(CartPoses, MatchKnownFigures)
         EXPECT_EQ(AsPrinted(ReducePosition(g, pose.LeftAxle).Position, row.Reduced), row.Reduced);
     }
     EXPECT_EQ(AsPrinted(pose.RollAngle, row.Roll), row.Roll);
-    EXPECT_EQ(std::vector<PixelPoint>(pose.LeftWheel.Points().begin(), pose.LeftWheel.Points().end()), row.Left);
+    EXPECT_EQ(std::vector<raster::PixelPoint>(pose.LeftWheel.Points().begin(), pose.LeftWheel.Points().end()), row.Left);
     if (!row.Right.empty()) {
-        EXPECT_EQ(std::vector<PixelPoint>(pose.RightWheel.Points().begin(), pose.RightWheel.Points().end()), row.Right);
+        EXPECT_EQ(std::vector<raster::PixelPoint>(pose.RightWheel.Points().begin(), pose.RightWheel.Points().end()), row.Right);
     }
     if (row.BodyRow != 0) {
         EXPECT_EQ(pose.Body.Y1, row.BodyRow - 30);
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(KnownFigures, CartPoses, testing::Values(
 struct BoxRow {
     int N, S;
     double CartX;
-    PixelRect Body, LeftDot, RightDot;
+    raster::PixelRect Body, LeftDot, RightDot;
 };
 std::ostream& operator<<(std::ostream& os, const BoxRow& r)
 {

@@ -74,9 +74,9 @@ TEST_P(QuickEvaluation, RoadRowsAreTheExtendedRows)
     for (int s = fields::SizeValue.Min; s <= fields::SizeValue.Max; ++s) {
         const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
         for (const PositionRun& run : Runs(g, -1)) {
-            std::vector<PixelPoint> points(static_cast<std::size_t>(run.Last - run.First + 1));
+            std::vector<raster::PixelPoint> points(static_cast<std::size_t>(run.Last - run.First + 1));
             RoadPoints(g, run.First, run.Baseline, points);
-            for (const PixelPoint& p : points) {
+            for (const raster::PixelPoint& p : points) {
                 const std::int32_t extendedRow = Nearest(static_cast<long double>(run.Baseline) - RoadHeight(g, p.X));
                 ASSERT_EQ(p.Y, extendedRow) << "s=" << s << " column=" << p.X << " baseline=" << run.Baseline;
             }
@@ -89,7 +89,7 @@ TEST_P(QuickEvaluation, CornerPathPointsAreTheExtendedPoints)
     for (int s = fields::SizeValue.Min; s <= fields::SizeValue.Max; ++s) {
         const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
         for (const PositionRun& run : Runs(g, CornerPathStart)) {
-            std::vector<PixelPoint> points;
+            std::vector<raster::PixelPoint> points;
             AppendCornerPathPoints(g, run.First, run.Last, run.Baseline, points);
             for (int j = run.First; j <= run.Last; ++j) {
                 ASSERT_EQ(points[static_cast<std::size_t>(j - run.First)], CornerPathPointExtended(g, j, run.Baseline))
@@ -105,7 +105,7 @@ TEST_P(QuickEvaluation, CornerPathPointsAreTheExtendedPoints)
 TEST_P(QuickEvaluation, WheelCornersAreTheExtendedCorners)
 {
     constexpr double Fractions[] = {0.0, 0.5, 0.25, 0.75};
-    const auto corners = [](const WheelPolygon& wheel) { return std::vector<PixelPoint>(wheel.Points().begin(), wheel.Points().end()); };
+    const auto corners = [](const WheelPolygon& wheel) { return std::vector<raster::PixelPoint>(wheel.Points().begin(), wheel.Points().end()); };
     for (int s = fields::SizeValue.Min; s <= fields::SizeValue.Max; ++s) {
         const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
         const int arcEnd = static_cast<int>(std::ceil(g.HalfArcWidth));

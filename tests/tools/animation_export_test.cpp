@@ -58,8 +58,8 @@ WindowFrames PlayAsTheWindow(const Replay& replay)
             input.CartX = animation::Tick(input.CartX, replay.Speed);
             played.Drawn.push_back(input.CartX);
         }
-        scene::Image image(replay.Width, replay.Height);
-        scene::Surface surface = image.MakeSurface();
+        raster::Image image(replay.Width, replay.Height);
+        raster::Surface surface = image.MakeSurface();
         scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
         const double next = animation::Redraw(surface, input, oneFrame).CartX;
         played.Wrapped = played.Wrapped || next != input.CartX;

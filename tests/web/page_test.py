@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The web page in headless Chromium, as a user works it: every frame it shows, read back from
-the canvas, against render-frame's; its keys, its tab order and its texts.
+the canvas, against render-frame's; its keys, its tab order, its texts and its failure box.
 
     page_test.py SITE RENDER_FRAME RENDER_ANIMATION
 
@@ -185,8 +185,8 @@ def check_controls_are_what_they_say(page):
 
 
 def check_working_the_controls(page):
-    """The issue's sequence: a typed corner count, a spin button, the check box, a run and the
-    reset, each frame against render-frame."""
+    """A typed corner count, a spin button, the check box, a run and the reset, each frame
+    against render-frame."""
     page.element("Edit1").send_keys(Keys.TAB)
     # Entering a field with Tab selects its text, so a typed digit replaces it.
     page.driver.switch_to.active_element.send_keys("6")
@@ -247,17 +247,12 @@ def check_keys(page):
     edit2.send_keys(Keys.ARROW_DOWN)
     expect_equal(page.texts()["Edit2"], "3", "Down at the minimum")
 
-    # Enter in a field presses nothing; Enter and Space press the focused button.
-    page.element("Edit3").send_keys(Keys.ENTER)
-    expect_equal(page.element("Button1").text, "Simulation", "caption after Enter in a field")
+    # Enter and Space on the button that starts and stops the animation.
     button1 = page.element("Button1")
     button1.send_keys(Keys.ENTER)
     expect_equal(button1.text, "Abbruch", "caption after Enter on the button")
     button1.send_keys(Keys.SPACE)
     expect_equal(button1.text, "Simulation", "caption after Space on the button")
-    check_box = page.element("CheckBox1")
-    check_box.send_keys(Keys.SPACE)
-    expect_equal(check_box.is_selected(), True, "check box after Space")
 
     # The tab order, forward and back; the spin buttons take no focus.
     order = ["Edit1", "Edit2", "Edit3", "CheckBox1", "Button1", "Button2"]
@@ -268,6 +263,169 @@ def check_keys(page):
     for name in reversed(order[:-1]):
         ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
         expect_equal(driver.switch_to.active_element.get_attribute("id"), name, "Shift+Tab")
+
+
+class _Any:
+    def __eq__(self, other):
+        return True
+
+    def __repr__(self):
+        return "any"
+
+
+ANY = _Any()
+
+KEYS = {
+    "Tab": [Keys.TAB], "ShiftTab": [Keys.SHIFT, Keys.TAB], "Left": [Keys.ARROW_LEFT],
+    "Right": [Keys.ARROW_RIGHT], "Up": [Keys.ARROW_UP], "Down": [Keys.ARROW_DOWN],
+    "Space": [Keys.SPACE], "Enter": [Keys.ENTER], "Escape": [Keys.ESCAPE],
+}
+# The form's keyboard table, key by focused kind, as its own WebAssembly module gives it.
+FORM_KEYBOARD = """
+const done = arguments[arguments.length - 1];
+import('./kantrollbahn.js').then((module) => module.default()).then((core) => {
+  const name = (action) => Object.keys(core.KeyAction).find((n) => core.KeyAction[n] === action);
+  const table = {};
+  for (const key of arguments[0])
+    table[key] = Object.fromEntries(['Field', 'CheckBox', 'Button'].map(
+      (kind) => [kind, name(core.ActionFor(core.Key[key], core.FocusedKind[kind]))]));
+  done(table);
+});
+"""
+TAB_STOPS = ["Edit1", "Edit2", "Edit3", "CheckBox1", "Button1", "Button2"]
+# The control of each kind that the keys are pressed on: the first tab stop, a middle one and
+# the last, so that the moves round the ends are in the table.
+FOCUSED = {"Field": "Edit1", "CheckBox": "CheckBox1", "Button": "Button2"}
+# Where the page does otherwise, and why: Tab after the last button leaves the page, so that it
+# traps no keyboard user, where the desktop programs go round. (Headless Chromium has no
+# browser controls before the page, so Shift+Tab on the first field goes round to the last
+# button, as in the desktop programs.)
+PAGE_DIFFERENCES = {("Tab", "Button2"): "leaves the page"}
+FIELDS = ("Edit1", "Edit2", "Edit3")
+
+# What can change when a key is pressed: the focus, what of a field is selected, the fields'
+# texts, the check box and each button's clicks.
+STATE = """
+const focused = document.activeElement;
+return {
+  focus: focused.closest('#Form1') ? focused.id : null,
+  selection: focused.type === 'text' ? [focused.selectionStart, focused.selectionEnd] : null,
+  texts: ['Edit1', 'Edit2', 'Edit3'].map((name) => document.getElementById(name).value),
+  checked: document.getElementById('CheckBox1').checked,
+  clicks: window.buttonClicks,
+};
+"""
+
+
+def expected_after(action, name, before):
+    """The state after the form's action on the control `name`, from the state before it. A key
+    that does nothing to the form may still edit the focused field or move its caret: that is
+    the field's own."""
+    expected = dict(before)
+    if action == "None" and name in FIELDS:
+        expected["texts"] = [ANY if field == name else text for field, text in zip(FIELDS, before["texts"])]
+        expected["selection"] = ANY
+    if action in ("NextControl", "PreviousControl"):
+        step = 1 if action == "NextControl" else -1
+        neighbour = TAB_STOPS[(TAB_STOPS.index(name) + step) % len(TAB_STOPS)]
+        expected["focus"] = neighbour
+        # A field entered from another control has its whole text selected.
+        text = dict(zip(FIELDS, before["texts"])).get(neighbour)
+        expected["selection"] = None if text is None else [0, len(text)]
+    elif action in ("StepUp", "StepDown"):
+        index = FIELDS.index(name)
+        texts = list(before["texts"])
+        texts[index] = str(int(texts[index]) + (1 if action == "StepUp" else -1))
+        expected["texts"] = texts
+    elif action == "Toggle":
+        expected["checked"] = not before["checked"]
+    elif action == "Click":
+        expected["clicks"] = {**before["clicks"], name: before["clicks"][name] + 1}
+    elif action != "None":
+        raise AssertionError(f"no expectation for the form's action {action}")
+    return expected
+
+
+def check_keyboard_table(page):
+    """Every key on a field, the check box and a button does what the form's table says, or what
+    the page's column says instead."""
+    driver = page.driver
+    driver.execute_script(
+        "window.buttonClicks = {Button1: 0, Button2: 0};"
+        "for (const name of Object.keys(window.buttonClicks))"
+        "  document.getElementById(name).addEventListener('click', () => { window.buttonClicks[name] += 1; });")
+    table = driver.execute_async_script(FORM_KEYBOARD, list(KEYS))
+    failures = []
+    for key, chord in KEYS.items():
+        for kind, name in FOCUSED.items():
+            action = table[key][kind]
+            for field, text in START.items():
+                if page.texts()[field] != text:
+                    page.set_text(field, text)
+            # The caret after the text: a selection would hide a move that selects it.
+            driver.execute_script(
+                "const e = document.getElementById(arguments[0]); e.focus();"
+                "if (e.type === 'text') e.setSelectionRange(e.value.length, e.value.length);", name)
+            before = driver.execute_script(STATE)
+            actions = ActionChains(driver)
+            for held in chord[:-1]:
+                actions.key_down(held)
+            actions.send_keys(chord[-1])
+            for held in reversed(chord[:-1]):
+                actions.key_up(held)
+            actions.perform()
+            after = driver.execute_script(STATE)
+            difference = PAGE_DIFFERENCES.get((key, name))
+            if difference == "leaves the page":
+                expected = {**before, "focus": None, "selection": None}
+            else:
+                expected = expected_after(action, name, before)
+            if expected != after:
+                failures.append(f"{key} on {name} ({action}{', page: ' + difference if difference else ''}): "
+                                f"{after}, expected {expected}")
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
+def check_spin_button_leaves_the_focus_in_its_field(page):
+    """Spin buttons take no focus: after a click on one, its field still has it."""
+    for name, spin in (("Edit1", "UpDown1"), ("Edit3", "UpDown3")):
+        page.element(name).click()
+        page.driver.find_element(By.CSS_SELECTOR, f"#{spin} button[aria-label='Verringern']").click()
+        expect_equal(page.driver.switch_to.active_element.get_attribute("id"), name, f"focus after {spin}")
+
+
+def check_failure_is_shown_and_the_page_goes_on(page):
+    """A timer that cannot start is a failure in the form's handler: the page shows it as the
+    desktop programs do, in a modal box with the program's name and OK, and goes on; the next
+    click stops the animation that counts as running, the one after starts it."""
+    driver = page.driver
+    # No timer to be had: a zero handle.
+    driver.execute_script("window.setIntervalOfPage = window.setInterval; window.setInterval = () => 0;")
+    button1 = page.element("Button1")
+    button1.click()
+    box = page.session.wait(lambda d: d.find_element(By.CSS_SELECTOR, "dialog[open]"), "no failure box")
+    expect_equal(box.aria_role, "alertdialog", "the failure box's role")
+    expect_equal(box.accessible_name, "Kantrollbahn", "the failure box's name")
+    expect_equal(driver.execute_script(
+        "return document.getElementById(arguments[0].getAttribute('aria-describedby')).textContent;", box),
+        "Not enough timers available.", "the failure's text")
+    ok = driver.switch_to.active_element
+    expect_equal((ok.tag_name, ok.text), ("button", "OK"), "the focus in the failure box")
+    expect_equal(button1.text, "Simulation", "caption after the failed start")
+    ok.send_keys(Keys.ENTER)
+    page.session.wait(lambda d: not d.find_elements(By.CSS_SELECTOR, "dialog[open]"), "the failure box stayed open")
+    expect_equal(driver.switch_to.active_element.get_attribute("id"), "Button1", "focus after the failure box")
+
+    driver.execute_script("window.setInterval = window.setIntervalOfPage;")
+    button1.click()
+    expect_equal(button1.text, "Simulation", "caption after the click that stops")
+    ticks = page.ticks()
+    button1.click()
+    expect_equal(button1.text, "Abbruch", "caption after the click that starts")
+    page.run_until(ticks + 3)
+    button1.click()
+    expect_equal(driver.find_elements(By.CSS_SELECTOR, "dialog[open]"), [], "failure boxes")
 
 
 def check_held_spin_button(page):
@@ -320,7 +478,8 @@ def check_size_change(page):
 
 
 CHECKS = [check_start, check_controls_are_what_they_say, check_working_the_controls, check_a_run,
-          check_keys, check_held_spin_button, check_odd_texts, check_size_change]
+          check_keys, check_keyboard_table, check_spin_button_leaves_the_focus_in_its_field,
+          check_failure_is_shown_and_the_page_goes_on, check_held_spin_button, check_odd_texts, check_size_change]
 
 
 def check_ratio(page, ratio):
