@@ -25,13 +25,15 @@ function cssColor(bgr) {
   return `#${rgb.toString(16).padStart(6, '0')}`;
 }
 
-function place(element, control) {
-  font(element, control.font);
-  element.style.left = `${control.left}px`;
-  element.style.top = `${control.top}px`;
-  // A label's size is 0 in the table: it takes its text's.
-  if (control.width > 0) element.style.width = `${control.width}px`;
-  if (control.height > 0) element.style.height = `${control.height}px`;
+// The table's place, as custom properties: the style sheet puts them where the form fits the
+// viewport and has a layout of its own for narrower ones. A label's size is 0 in the table: it
+// takes its text's. Every property is set, so that none is inherited from the parent.
+function place(element, { left, top, width, height }) {
+  const size = (length) => (length > 0 ? `${length}px` : 'auto');
+  element.style.setProperty('--left', `${left}px`);
+  element.style.setProperty('--top', `${top}px`);
+  element.style.setProperty('--width', size(width));
+  element.style.setProperty('--height', size(height));
 }
 
 function button(text, accessibleName) {
@@ -52,6 +54,8 @@ const builders = {
     const canvas = document.createElement('canvas');
     canvas.setAttribute('role', 'img');
     canvas.setAttribute('aria-label', control.accessibleName);
+    // Whatever its size, the drawing area keeps the table's proportion.
+    canvas.style.setProperty('--aspect-ratio', `${control.width} / ${control.height}`);
     // What the frame shows, in the words the window gives a screen reader.
     const description = document.createElement('p');
     description.id = `${control.name}Description`;
@@ -69,6 +73,8 @@ const builders = {
     const field = document.createElement('input');
     // Not a number field: that one filters the text and steps by itself.
     field.type = 'text';
+    // A phone shows its digit keypad; any other text can still be pasted.
+    field.inputMode = 'numeric';
     field.value = control.text;
     // The browser's list of earlier entries would take the arrow keys.
     field.autocomplete = 'off';
@@ -113,8 +119,7 @@ function tabPosition(control) {
 // The controls' elements by name; a check box's is its input, inside the box that is placed.
 function buildForm() {
   const form1 = document.getElementById('Form1');
-  form1.style.width = `${layout.window.clientWidth}px`;
-  form1.style.height = `${layout.window.clientHeight}px`;
+  place(form1, { left: 0, top: 0, width: layout.window.clientWidth, height: layout.window.clientHeight });
   form1.style.background = cssColor(layout.window.color);
   font(form1, layout.window.font);
   document.title = layout.window.caption;
@@ -125,6 +130,7 @@ function buildForm() {
     const element = builders[control.kind](control);
     const target = control.kind === 'checkBox' ? element.querySelector('input') : element;
     target.id = control.name;
+    font(element, control.font);
     place(element, control);
     placed.set(control.name, element);
     elements.set(control.name, target);
