@@ -224,6 +224,7 @@ function PaintBox1Paint() {
 
 function Edit3Change() {
   show(form.Edit3Change(readings()));
+  keepLinkCurrent();
 }
 
 function Timer1Timer() {
@@ -337,6 +338,85 @@ function wireHandlers() {
   elements.get('Button2').addEventListener('click', Button2Click);
 }
 
+// A long press on a button would open the context menu rather than press or hold it.
+function keepLongPressesOnButtons() {
+  for (const element of document.querySelectorAll('#Form1 button'))
+    element.addEventListener('contextmenu', (event) => event.preventDefault());
+}
+
+// The address holds the configuration, so that a link reproduces it:
+// #groesse=TEXT&eckenzahl=TEXT&geschwindigkeit=TEXT&kurve=0|1, each text as it was typed.
+const LinkFieldKeys = new Map([['Edit1', 'groesse'], ['Edit2', 'eckenzahl'], ['Edit3', 'geschwindigkeit']]);
+const LinkCheckBoxKey = 'kurve';
+const LinkCheckBoxValues = new Map([['0', false], ['1', true]]);
+// A longer text is left out of the address, which keeps the other values.
+const LinkTextLimit = 1000;
+// Written once the changes pause: Chromium drops more than about 200 address changes in 10 s.
+const LinkWriteDelayMs = 250;
+
+// A hash's values by key: the last of a key counts, and a pair that cannot be read is left out.
+function linkValues(hash) {
+  const values = new Map();
+  for (const pair of hash.slice(1).split('&')) {
+    const split = pair.indexOf('=');
+    if (split < 0) continue;
+    try {
+      values.set(decodeURIComponent(pair.slice(0, split)), decodeURIComponent(pair.slice(split + 1)));
+    } catch {
+      // Bad percent-encoding.
+    }
+  }
+  return values;
+}
+
+// Puts a link's values into the controls it names; returns the controls whose value changed.
+function applyLink(values) {
+  const changed = [];
+  for (const [name, key] of LinkFieldKeys) {
+    const field = elements.get(name);
+    const text = values.get(key);
+    if (text === undefined || text === field.value) continue;
+    field.value = text;
+    changed.push(field);
+  }
+  const checkBox = elements.get('CheckBox1');
+  const checked = LinkCheckBoxValues.get(values.get(LinkCheckBoxKey));
+  if (checked !== undefined && checked !== checkBox.checked) {
+    checkBox.checked = checked;
+    changed.push(checkBox);
+  }
+  return changed;
+}
+
+let linkWrite = 0;
+
+function keepLinkCurrent() {
+  clearTimeout(linkWrite);
+  linkWrite = setTimeout(writeLink, LinkWriteDelayMs);
+}
+
+function writeLink() {
+  const pairs = [];
+  for (const [name, key] of LinkFieldKeys) {
+    const text = elements.get(name).value;
+    // encodeURIComponent throws on a lone surrogate, which toWellFormed makes U+FFFD.
+    if (text.length <= LinkTextLimit) pairs.push(`${key}=${encodeURIComponent(text.toWellFormed())}`);
+  }
+  pairs.push(`${LinkCheckBoxKey}=${elements.get('CheckBox1').checked ? 1 : 0}`);
+  // No history entry per keystroke.
+  history.replaceState(history.state, '', `#${pairs.join('&')}`);
+}
+
+// The address follows the check box (the fields' change handler keeps it current for them), and
+// a link pasted into the open page acts as if its values were typed: the cart stays where it is.
+function wireLink() {
+  elements.get('CheckBox1').addEventListener('change', keepLinkCurrent);
+  window.addEventListener('hashchange', () => {
+    for (const control of applyLink(linkValues(location.hash)))
+      control.dispatchEvent(new Event(control.type === 'checkbox' ? 'change' : 'input', { bubbles: true }));
+  });
+}
+
 function focusFirstField() {
   const first = layout.controls
     .filter((control) => FocusableKinds.has(control.kind) && control.tabOrder >= 0)
@@ -347,6 +427,10 @@ function focusFirstField() {
 }
 
 wireHandlers();
+keepLongPressesOnButtons();
+// The first frame is already the link's.
+applyLink(linkValues(location.hash));
+wireLink();
 form.FormCreate(readings());
 fitCanvasToCssSize();
 watchSize();
