@@ -141,6 +141,9 @@ def check_breakpoint(page):
 
 
 SPIN_HALF = "#{} button[aria-label='{}']"
+# A press this short is a tap: a held spin button repeats after 300 ms.
+TAP_MS = 250
+TAP_TRIES = 20
 
 
 def check_touch(page):
@@ -149,7 +152,21 @@ def check_touch(page):
     texts are pasted."""
     driver = page.driver
     up = driver.find_element(By.CSS_SELECTOR, SPIN_HALF.format("UpDown2", "Erhöhen"))
-    tap(page, up)
+    # A busy machine can hold a tap down for longer than a held button waits before it
+    # repeats: such a press is a hold, and the tap is tried again.
+    driver.execute_script(
+        "window.pressTimes = [];"
+        "for (const type of ['pointerdown', 'pointerup'])"
+        "  arguments[0].addEventListener(type, (event) => window.pressTimes.push(event.timeStamp));", up)
+    for _ in range(TAP_TRIES):
+        page.set_text("Edit2", "4")
+        driver.execute_script("window.pressTimes = [];")
+        tap(page, up)
+        down, released = driver.execute_script("return window.pressTimes;")
+        if released - down < TAP_MS:
+            break
+    else:
+        raise AssertionError(f"no tap in {TAP_TRIES} was shorter than {TAP_MS} ms")
     expect_equal(page.texts()["Edit2"], "5", "Eckenzahl after a tap on Erhöhen")
     # Longer than a held button waits before it repeats.
     driver.execute_async_script("setTimeout(arguments[0], 500);")
