@@ -22,6 +22,7 @@ from page_runs import count_and_stop_ticks, run_ticks  # noqa: E402
 
 KEYS = {"Edit1": "groesse", "Edit2": "eckenzahl", "Edit3": "geschwindigkeit"}
 LONG = "7" * 100_000
+MILLION = " " * 1_000_000
 
 
 def link(texts, curve=None, safe=""):
@@ -107,10 +108,11 @@ def check_malformed_links(page):
 
 
 def check_long_texts(page):
-    """A link with a long text starts as typing that text does, and a pasted one with a million
-    characters is applied as typed; the address written after them leaves the text out and
-    keeps the rest. (Chromium and its driver take many seconds over an address of a million
-    characters, and a load of one times out; a tenth of that is opened.)"""
+    """A link with a long text starts as typing that text does, and a pasted one is applied as
+    typed; a million characters typed leave the page running. The address written after them
+    leaves such a text out and keeps the rest. (A link of a million characters takes Chromium
+    itself seconds: its location setter alone blocks the page for 4.5 s on a quiet machine, and
+    its driver waits half a minute and more on a busy one; a tenth of that goes through links.)"""
     page.set_text("Edit1", LONG)
     typed = page.canvas()
     page = open_link(page, "#groesse=" + LONG)
@@ -120,11 +122,13 @@ def check_long_texts(page):
     page.set_text("Edit2", "6")
     wait_for_address(page, "#eckenzahl=6&geschwindigkeit=20&kurve=0", "after a change")
 
-    page.driver.execute_script("location.hash = '#geschwindigkeit=' + '7'.repeat(1e6);")
-    page.session.wait(lambda d: d.execute_script("return document.getElementById('Edit3').value.length") == 10**6,
-                      "the pasted million characters are not in Geschwindigkeit")
-    wait_for_address(page, "#eckenzahl=6&kurve=0", "after a pasted million characters")
-    page.expect_frame(START_POSITION, "after a pasted million characters")
+    page.driver.execute_script("location.hash = '#eckenzahl=5&geschwindigkeit=' + '7'.repeat(arguments[0]);", len(LONG))
+    page.session.wait(lambda d: page.texts()["Edit2"] == "5", "the pasted link was not applied")
+    expect_equal(page.texts()["Edit3"] == LONG, True, "the long pasted text in Geschwindigkeit")
+    wait_for_address(page, "#eckenzahl=5&kurve=0", "after a pasted long text")
+    page.set_text("Edit2", MILLION)
+    wait_for_address(page, "#kurve=0", "after typing a million characters")
+    page.expect_frame(START_POSITION, "after a million characters typed", {**page.texts(), "Edit2": ""})
 
 
 def check_the_address_follows(page):
