@@ -25,13 +25,15 @@ function cssColor(bgr) {
   return `#${rgb.toString(16).padStart(6, '0')}`;
 }
 
-function place(element, control) {
-  font(element, control.font);
-  element.style.left = `${control.left}px`;
-  element.style.top = `${control.top}px`;
-  // A label's size is 0 in the table: it takes its text's.
-  if (control.width > 0) element.style.width = `${control.width}px`;
-  if (control.height > 0) element.style.height = `${control.height}px`;
+// The table's place, as custom properties: the style sheet puts them where the form fits the
+// viewport and has a layout of its own for narrower ones. A label's size is 0 in the table: it
+// takes its text's. Every property is set, so that none is inherited from the parent.
+function place(element, { left, top, width, height }) {
+  const size = (length) => (length > 0 ? `${length}px` : 'auto');
+  element.style.setProperty('--left', `${left}px`);
+  element.style.setProperty('--top', `${top}px`);
+  element.style.setProperty('--width', size(width));
+  element.style.setProperty('--height', size(height));
 }
 
 function button(text, accessibleName) {
@@ -52,6 +54,8 @@ const builders = {
     const canvas = document.createElement('canvas');
     canvas.setAttribute('role', 'img');
     canvas.setAttribute('aria-label', control.accessibleName);
+    // Whatever its size, the drawing area keeps the table's proportion.
+    canvas.style.setProperty('--aspect-ratio', `${control.width} / ${control.height}`);
     // What the frame shows, in the words the window gives a screen reader.
     const description = document.createElement('p');
     description.id = `${control.name}Description`;
@@ -69,6 +73,8 @@ const builders = {
     const field = document.createElement('input');
     // Not a number field: that one filters the text and steps by itself.
     field.type = 'text';
+    // A phone shows its digit keypad; any other text can still be pasted.
+    field.inputMode = 'numeric';
     field.value = control.text;
     // The browser's list of earlier entries would take the arrow keys.
     field.autocomplete = 'off';
@@ -113,8 +119,7 @@ function tabPosition(control) {
 // The controls' elements by name; a check box's is its input, inside the box that is placed.
 function buildForm() {
   const form1 = document.getElementById('Form1');
-  form1.style.width = `${layout.window.clientWidth}px`;
-  form1.style.height = `${layout.window.clientHeight}px`;
+  place(form1, { left: 0, top: 0, width: layout.window.clientWidth, height: layout.window.clientHeight });
   form1.style.background = cssColor(layout.window.color);
   font(form1, layout.window.font);
   document.title = layout.window.caption;
@@ -125,6 +130,7 @@ function buildForm() {
     const element = builders[control.kind](control);
     const target = control.kind === 'checkBox' ? element.querySelector('input') : element;
     target.id = control.name;
+    font(element, control.font);
     place(element, control);
     placed.set(control.name, element);
     elements.set(control.name, target);
@@ -251,6 +257,7 @@ function PaintBox1Paint() {
 
 function Edit3Change() {
   show(form.Edit3Change(readings()));
+  keepLinkCurrent();
 }
 
 function Timer1Timer() {
@@ -407,6 +414,85 @@ function wireHandlers() {
   elements.get('Button2').addEventListener('click', Button2Click);
 }
 
+// A long press on a button would open the context menu rather than press or hold it.
+function keepLongPressesOnButtons() {
+  for (const element of document.querySelectorAll('#Form1 button'))
+    element.addEventListener('contextmenu', (event) => event.preventDefault());
+}
+
+// The address holds the configuration, so that a link reproduces it:
+// #groesse=TEXT&eckenzahl=TEXT&geschwindigkeit=TEXT&kurve=0|1, each text as it was typed.
+const LinkFieldKeys = new Map([['Edit1', 'groesse'], ['Edit2', 'eckenzahl'], ['Edit3', 'geschwindigkeit']]);
+const LinkCheckBoxKey = 'kurve';
+const LinkCheckBoxValues = new Map([['0', false], ['1', true]]);
+// A longer text is left out of the address, which keeps the other values.
+const LinkTextLimit = 1000;
+// Written once the changes pause: Chromium drops more than about 200 address changes in 10 s.
+const LinkWriteDelayMs = 250;
+
+// A hash's values by key: the last of a key counts, and a pair that cannot be read is left out.
+function linkValues(hash) {
+  const values = new Map();
+  for (const pair of hash.slice(1).split('&')) {
+    const split = pair.indexOf('=');
+    if (split < 0) continue;
+    try {
+      values.set(decodeURIComponent(pair.slice(0, split)), decodeURIComponent(pair.slice(split + 1)));
+    } catch {
+      // Bad percent-encoding.
+    }
+  }
+  return values;
+}
+
+// Puts a link's values into the controls it names; returns the controls whose value changed.
+function applyLink(values) {
+  const changed = [];
+  for (const [name, key] of LinkFieldKeys) {
+    const field = elements.get(name);
+    const text = values.get(key);
+    if (text === undefined || text === field.value) continue;
+    field.value = text;
+    changed.push(field);
+  }
+  const checkBox = elements.get('CheckBox1');
+  const checked = LinkCheckBoxValues.get(values.get(LinkCheckBoxKey));
+  if (checked !== undefined && checked !== checkBox.checked) {
+    checkBox.checked = checked;
+    changed.push(checkBox);
+  }
+  return changed;
+}
+
+let linkWrite = 0;
+
+function keepLinkCurrent() {
+  clearTimeout(linkWrite);
+  linkWrite = setTimeout(writeLink, LinkWriteDelayMs);
+}
+
+function writeLink() {
+  const pairs = [];
+  for (const [name, key] of LinkFieldKeys) {
+    const text = elements.get(name).value;
+    // encodeURIComponent throws on a lone surrogate, which toWellFormed makes U+FFFD.
+    if (text.length <= LinkTextLimit) pairs.push(`${key}=${encodeURIComponent(text.toWellFormed())}`);
+  }
+  pairs.push(`${LinkCheckBoxKey}=${elements.get('CheckBox1').checked ? 1 : 0}`);
+  // No history entry per keystroke.
+  history.replaceState(history.state, '', `#${pairs.join('&')}`);
+}
+
+// The address follows the check box (the fields' change handler keeps it current for them), and
+// a link pasted into the open page acts as if its values were typed: the cart stays where it is.
+function wireLink() {
+  elements.get('CheckBox1').addEventListener('change', keepLinkCurrent);
+  window.addEventListener('hashchange', () => {
+    for (const control of applyLink(linkValues(location.hash)))
+      control.dispatchEvent(new Event(control.type === 'checkbox' ? 'change' : 'input', { bubbles: true }));
+  });
+}
+
 function focusFirstField() {
   const first = layout.controls
     .filter((control) => FocusableKinds.has(control.kind) && control.tabOrder >= 0)
@@ -417,6 +503,10 @@ function focusFirstField() {
 }
 
 wireHandlers();
+keepLongPressesOnButtons();
+// The first frame is already the link's.
+applyLink(linkValues(location.hash));
+wireLink();
 form.FormCreate(readings());
 fitCanvasToCssSize();
 watchSize();

@@ -4,6 +4,10 @@
         session.open()
         session.driver.find_element(...)
 
+A session with a viewport is a phone's or a tablet's: that viewport, mobile and touch emulated.
+The ratio is Chromium's own, from its start, so that it reaches device-pixel boxes as a real
+screen's does; an emulated one would not.
+
 The server and chromedriver each take a free port. Every wait is bounded. When the session
 ends, however it ends, the browser, chromedriver and everything they started are stopped and
 reaped, and the server is shut down: chromedriver runs in a process group of its own, which is
@@ -44,10 +48,11 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class WebSession:
-    def __init__(self, site, device_scale_factor=1.0, window_size=(1200, 800)):
+    def __init__(self, site, device_scale_factor=1.0, window_size=(1200, 800), viewport=None):
         self.site = site
         self.device_scale_factor = device_scale_factor
         self.window_size = window_size
+        self.viewport = viewport
         self.server = None
         self.driver = None
         self._service = None
@@ -97,6 +102,17 @@ class WebSession:
         self._cleanups.callback(self.driver.quit)
         self.driver.set_page_load_timeout(WAIT_SECONDS)
         self.driver.set_script_timeout(WAIT_SECONDS)
+        if self.viewport:
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+            self.emulate_viewport(*self.viewport)
+
+    def emulate_viewport(self, width, height):
+        """A mobile viewport of that many CSS pixels, turned as its sides say; the ratio stays."""
+        orientation = {"type": "portraitPrimary", "angle": 0} if height >= width else {"type": "landscapePrimary", "angle": 90}
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 0, "mobile": True,
+            "screenOrientation": orientation})
+        self.viewport = (width, height)
 
     @property
     def url(self):

@@ -79,11 +79,11 @@ class Tools:
 class Page:
     """One page load and what a user sees and does on it."""
 
-    def __init__(self, session, tools):
+    def __init__(self, session, tools, address=""):
         self.session = session
         self.driver = session.driver
         self.tools = tools
-        self.driver.get(session.url)
+        self.driver.get(session.url + address)
         session.wait(lambda d: d.execute_script(
             "return document.getElementById('PaintBox1Description')?.textContent"),
             "the page drew no frame")
