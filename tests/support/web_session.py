@@ -69,11 +69,8 @@ class WebSession:
         libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         self._cleanups.callback(self._reap_orphans)
 
-        handler = functools.partial(_QuietHandler, directory=self.site)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self._cleanups.callback(self.server.server_close)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self._cleanups.callback(self.server.shutdown)
+        self.serve(self.site, 0)
+        self._cleanups.callback(self.stop_serving)
 
         options = webdriver.ChromeOptions()
         for argument in (
@@ -97,6 +94,18 @@ class WebSession:
         self._cleanups.callback(self.driver.quit)
         self.driver.set_page_load_timeout(WAIT_SECONDS)
         self.driver.set_script_timeout(WAIT_SECONDS)
+
+    def serve(self, site, port):
+        """Serves SITE on PORT, 0 for a free one; the session's address keeps its port."""
+        handler = functools.partial(_QuietHandler, directory=site)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop_serving(self):
+        """Stops the server and closes its socket: connections are refused until serve() again."""
+        if self.server.socket.fileno() >= 0:
+            self.server.shutdown()
+            self.server.server_close()
 
     @property
     def url(self):
