@@ -38,11 +38,10 @@ requestAnimationFrame(() => done(document.getElementById('PaintBox1').toDataURL(
 WORKER_ACTIVE = "return navigator.serviceWorker.ready.then((registration) => registration.active.state)"
 WORKER_WAITING = "return navigator.serviceWorker.getRegistration().then((r) => r?.waiting?.state ?? null)"
 CACHES = "return caches.keys()"
-# From a page outside the worker's scope: the state of the worker that controls the folder's
-# pages, and the caches.
-WORKER_ACTIVE_AND_CACHES = """
-return navigator.serviceWorker.getRegistration(arguments[0]).then(async (registration) =>
-  [registration.active.state, await caches.keys()]);
+# From a page outside the worker's scope, whether the folder's waiting worker has taken over.
+WAITING_WORKER_TOOK_OVER = """
+return navigator.serviceWorker.getRegistration(arguments[0]).then((registration) =>
+  registration.waiting === null && registration.active.state === 'activated');
 """
 SECOND_BUILD_SHOWN = "return document.querySelector('meta[name=kantrollbahn-build]') !== null"
 
@@ -163,12 +162,11 @@ def check_new_build(site, work):
 
         # Once no tab shows the first build, the new one takes over and deletes the old cache.
         session.driver.get(session.url + OBSERVER)
-        def taken_over(driver):
-            state, caches = driver.execute_script(WORKER_ACTIVE_AND_CACHES, PAGE_FOLDER + "/")
-            return caches if state == "activated" and caches != first_caches else None
-
-        caches = session.wait(taken_over, "the new build did not take over")
-        expect_equal(len(caches), 1, f"caches after the new build took over from {first_caches}")
+        session.wait(lambda d: d.execute_script(WAITING_WORKER_TOOK_OVER, PAGE_FOLDER + "/"),
+                     "the new build did not take over")
+        caches = session.driver.execute_script(CACHES)
+        if len(caches) != 1 or caches == first_caches:
+            raise AssertionError(f"caches {caches} after the new build took over from {first_caches}")
         visit(session, page, "the visit after the tab left the page")
         expect_equal(session.driver.execute_script(SECOND_BUILD_SHOWN), True, "the new build shown")
 
