@@ -12,11 +12,11 @@ test_packages=(
   clang libclang-rt-14-dev
   dpkg-dev file lintian appstream librsvg2-bin
 )
-# The web page: its WebAssembly build and its browser tests.
+# The web page: its WebAssembly build, its app icons (rsvg-convert) and its browser tests.
 web_packages=(
   cmake ninja-build
   emscripten node-acorn
-  chromium chromium-driver python3-selenium python3-pil
+  chromium chromium-driver python3-selenium python3-pil librsvg2-bin
 )
 # The Windows program: MinGW-w64 cross-builds it, makensis its installer (ImageMagick makes the
 # icon), and its tests run it under Wine.

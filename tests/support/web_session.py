@@ -74,11 +74,8 @@ class WebSession:
         libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         self._cleanups.callback(self._reap_orphans)
 
-        handler = functools.partial(_QuietHandler, directory=self.site)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self._cleanups.callback(self.server.server_close)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self._cleanups.callback(self.server.shutdown)
+        self.serve(self.site, 0)
+        self._cleanups.callback(self.stop_serving)
 
         options = webdriver.ChromeOptions()
         for argument in (
@@ -113,6 +110,18 @@ class WebSession:
             "width": width, "height": height, "deviceScaleFactor": 0, "mobile": True,
             "screenOrientation": orientation})
         self.viewport = (width, height)
+
+    def serve(self, site, port):
+        """Serves SITE on PORT, 0 for a free one; the session's address keeps its port."""
+        handler = functools.partial(_QuietHandler, directory=site)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop_serving(self):
+        """Stops the server and closes its socket: connections are refused until serve() again."""
+        if self.server.socket.fileno() >= 0:
+            self.server.shutdown()
+            self.server.server_close()
 
     @property
     def url(self):

@@ -1,0 +1,45 @@
+// Keeps the page's files, so that after one visit the page opens and runs without a network.
+// The build puts the line `const Build = {...}` above this: its version, made from the files'
+// content, and every file with its hash.
+//
+// Each build has a cache of its own, and a page load reads every file from the cache of the
+// worker that controls it: an old glue script never meets a new WebAssembly file. A new build
+// waits until no tab shows the old one, then takes over and deletes the old cache.
+
+const CachePrefix = 'kantrollbahn-';
+const PageFile = 'index.html';
+const cacheName = CachePrefix + Build.version;
+const folder = new URL('./', self.location).pathname;
+const buildFiles = new Set(Build.files.map((file) => file.url));
+
+self.addEventListener('install', (event) => {
+  // Past the HTTP cache, as the server may send no cache headers; checked against the build's
+  // hashes, so that a server whose files change under way fails the install instead of filling
+  // the cache with parts of two builds. All or nothing.
+  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(
+    Build.files.map(({ url, integrity }) => new Request(url, { cache: 'reload', integrity })))));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys().then((names) => Promise.all(names
+    .filter((name) => name.startsWith(CachePrefix) && name !== cacheName)
+    .map((name) => caches.delete(name)))));
+});
+
+// The build's file a request asks for, or null. The folder itself is the page.
+function buildFile(request) {
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin || !url.pathname.startsWith(folder))
+    return null;
+  const file = url.pathname.slice(folder.length) || PageFile;
+  return buildFiles.has(file) ? file : null;
+}
+
+self.addEventListener('fetch', (event) => {
+  const file = buildFile(event.request);
+  if (file === null) return;
+  event.respondWith(caches.open(cacheName)
+    .then((cache) => cache.match(file))
+    // A cache that the browser emptied is filled again at the next build.
+    .then((response) => response ?? fetch(event.request)));
+});
