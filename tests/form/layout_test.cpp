@@ -176,6 +176,33 @@ TEST(Keyboard, EveryControlCanBeLeftAndEachKeyActsOnItsOwnKind)
     EXPECT_FALSE(form::RepeatsWhileHeld(KeyAction::Click));
 }
 
+// What a keyboard user relies on: every control can be worked without a mouse. The rule above
+// holds for a table that does nothing, so these are stated as such.
+TEST(Keyboard, WorksEveryControl)
+{
+    using form::Key;
+    using form::KeyAction;
+    using Kind = form::FocusedKind;
+    const struct {
+        Key Pressed;
+        Kind Focused;
+        KeyAction Expected;
+    } rows[]{
+        {Key::Up, Kind::Field, KeyAction::StepUp},
+        {Key::Down, Kind::Field, KeyAction::StepDown},
+        {Key::Space, Kind::CheckBox, KeyAction::Toggle},
+        {Key::Space, Kind::Button, KeyAction::Click},
+        {Key::Enter, Kind::Button, KeyAction::Click},
+        {Key::Right, Kind::Button, KeyAction::NextControl},
+        {Key::Left, Kind::CheckBox, KeyAction::PreviousControl},
+        {Key::Left, Kind::Field, KeyAction::None}, // the caret's
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(form::ActionFor(row.Pressed, row.Focused), row.Expected)
+            << "key " << static_cast<int>(row.Pressed) << " on kind " << static_cast<int>(row.Focused);
+    }
+}
+
 // Records what the table's description writes, as paths of keys.
 class PathWriter final : public form::TableWriter {
 public:
