@@ -67,6 +67,20 @@ val Layout()
     return writer.Written();
 }
 
+// The names of the controls in focus order: the order the page appends them in.
+val FocusOrder()
+{
+    val names = val::array();
+    for (const form::Control* control : form::FocusOrder())
+        names.call<void>("push", std::string(control->Name));
+    return names;
+}
+
+std::string StartFocus()
+{
+    return std::string(form::StartFocus().Name);
+}
+
 // What the page reads from its controls; the texts are JavaScript's UTF-16 strings.
 struct ControlReadings {
     std::u16string Edit1;
@@ -199,6 +213,8 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
     using namespace emscripten;
 
     function("Layout", &Layout);
+    function("FocusOrder", &FocusOrder);
+    function("StartFocus", &StartFocus);
 
     value_object<ControlReadings>("ControlReadings")
         .field("Edit1", &ControlReadings::Edit1)

@@ -10,7 +10,6 @@ const RepeatIntervalMs = 100;
 const core = await createKantrollbahn();
 const layout = core.Layout();
 const controls = new Map(layout.controls.map((control) => [control.name, control]));
-const FocusableKinds = new Set(['edit', 'checkBox', 'button']);
 
 // A control without a font of its own takes its parent's.
 function font(element, pixelFont) {
@@ -110,12 +109,6 @@ const builders = {
   },
 };
 
-// Tab stops in their table order; a label or spin buttons stand with the field they belong to.
-function tabPosition(control) {
-  if (FocusableKinds.has(control.kind)) return control.tabOrder;
-  return controls.get(control.buddy)?.tabOrder ?? -1;
-}
-
 // The controls' elements by name; a check box's is its input, inside the box that is placed.
 function buildForm() {
   const form1 = document.getElementById('Form1');
@@ -135,9 +128,12 @@ function buildForm() {
     placed.set(control.name, element);
     elements.set(control.name, target);
   }
-  // Appended in tab order (a stable sort); the form itself is the parent of the top ones.
-  for (const control of [...layout.controls].sort((a, b) => tabPosition(a) - tabPosition(b)))
-    (placed.get(control.parent) ?? form1).append(placed.get(control.name));
+  // Appended in focus order, so that the document's order is the tab order; the form itself is
+  // the parent of the top ones.
+  const focusOrder = core.FocusOrder();
+  const rest = layout.controls.filter((control) => !focusOrder.includes(control.name)).map((control) => control.name);
+  for (const name of [...rest, ...focusOrder])
+    (placed.get(controls.get(name).parent) ?? form1).append(placed.get(name));
   return elements;
 }
 
@@ -378,10 +374,9 @@ const FocusedKinds = new Map([
 ]);
 
 function wireKeys(stepsByField) {
-  const tabStops = layout.controls
-    .filter((control) => FocusableKinds.has(control.kind) && control.tabOrder >= 0)
-    .sort((a, b) => a.tabOrder - b.tabOrder)
-    .map((control) => elements.get(control.name));
+  const tabStops = core.FocusOrder()
+    .filter((name) => FocusedKinds.has(controls.get(name).kind))
+    .map((name) => elements.get(name));
   // In tab order, round from the last control to the first; a field entered so has its text selected.
   const focusBy = (element, offset) => {
     const next = tabStops[(tabStops.indexOf(element) + offset + tabStops.length) % tabStops.length];
@@ -494,10 +489,7 @@ function wireLink() {
 }
 
 function focusFirstField() {
-  const first = layout.controls
-    .filter((control) => FocusableKinds.has(control.kind) && control.tabOrder >= 0)
-    .reduce((a, b) => (b.tabOrder < a.tabOrder ? b : a));
-  const element = elements.get(first.name);
+  const element = elements.get(core.StartFocus());
   element.focus();
   element.select?.();
 }
