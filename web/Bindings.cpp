@@ -3,6 +3,7 @@
 
 #include "ApplicationTitle.h"
 #include "FailureReport.h"
+#include "Focus.h"
 #include "Form.h"
 #include "FormLayout.h"
 #include "Keyboard.h"

@@ -20,6 +20,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from web_session import WAIT_SECONDS, WebSession, end_on_signals  # noqa: E402
+from page_test import expect_equal, expect_no_console_output  # noqa: E402
 
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 WORKER = "service-worker.js"
@@ -44,18 +45,6 @@ return navigator.serviceWorker.getRegistration(arguments[0]).then((registration)
   registration.waiting === null && registration.active.state === 'activated');
 """
 SECOND_BUILD_SHOWN = "return document.querySelector('meta[name=kantrollbahn-build]') !== null"
-
-
-def expect_equal(actual, expected, what):
-    if actual != expected:
-        raise AssertionError(f"{what}: {actual!r}, expected {expected!r}")
-
-
-def expect_no_console_output(session, what):
-    # The browser's own notes on slow handlers depend on the machine's load, not on the page.
-    entries = [entry for entry in session.console() if entry.get("source") != "violation"]
-    if entries:
-        raise AssertionError(f"{what}: the console holds {entries}")
 
 
 def visit(session, url, what):
