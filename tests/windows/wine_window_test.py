@@ -29,6 +29,7 @@ CAPTION = "Kantrollen"
 CLIENT_SIZE = (1006, 560)
 DRAWING_AREA = (1006, 497)
 WAIT_SECONDS = 30  # Wine starts slowly while both cores are busy
+DOUBLE_CLICK_SECONDS = 0.6  # past the system's 500 ms
 COMMAND_SECONDS = 60
 
 
@@ -153,6 +154,7 @@ class WindowTest:
         self.work = work
         self.screen = Screen()
         self.program = None
+        self.last_click = (None, None, 0.0)
         self.layout = None
 
     # --- the program and its window
@@ -197,7 +199,13 @@ class WindowTest:
         here = dict(line.split("=") for line in xdotool("getmouselocation", "--shell").split())
         if (int(here["X"]), int(here["Y"])) != (x, y):
             xdotool("mousemove", "--sync", str(x), str(y))
+        # A second click on the same spot within the double-click time would be a double click,
+        # which a field takes as selecting a word, not as taking the focus.
+        last_x, last_y, last_time = self.last_click
+        if (last_x, last_y) == (x, y):
+            time.sleep(max(0.0, last_time + DOUBLE_CLICK_SECONDS - time.monotonic()))
         xdotool("click", "1")
+        self.last_click = (x, y, time.monotonic())
 
     def keys(self, *names):
         xdotool("key", "--delay", "50", *names)
@@ -358,10 +366,15 @@ def check_keyboard(test):
         return True
 
     def reached(control, tabs):
-        """The focus on control, tabs presses of Tab after a click into the size field."""
+        """The focus on control, tabs presses of Tab after a click into the size field, each
+        pressed once the one before has moved the focus."""
         test.click(edits[0])
-        test.keys(*["Tab"] * tabs)
-        wait_for(f"the focus reaches {control['text']!r}", lambda: test.focused()["handle"] == control["handle"], 10)
+        wait_for("the click focuses the size field", lambda: test.focused()["handle"] == edits[0]["handle"], 10)
+        for step in range(1, tabs + 1):
+            test.keys("Tab")
+            on = neighbour(edits[0], step)
+            wait_for(f"the focus reaches {on['text']!r}", lambda: test.focused()["handle"] == on["handle"], 10)
+        assert on is control, f"{tabs} Tabs from the size field lead to {on['text']!r}"
         return state()
 
     def neighbour(control, step):
