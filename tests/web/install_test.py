@@ -14,11 +14,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import traceback
 import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from check_runs import CheckRuns  # noqa: E402
 from web_session import WAIT_SECONDS, WebSession, end_on_signals  # noqa: E402
 from page_test import expect_equal, expect_no_console_output  # noqa: E402
 
@@ -160,27 +160,14 @@ def check_new_build(site, work):
         expect_equal(session.driver.execute_script(SECOND_BUILD_SHOWN), True, "the new build shown")
 
 
-def run(check, site, work, results):
-    name = check.__name__
-    try:
-        check(site, work)
-        results.append((name, None))
-        print(f"ok   {name}", flush=True)
-    except Exception:
-        results.append((name, traceback.format_exc()))
-        print(f"FAIL {name}\n{traceback.format_exc()}", flush=True)
-
-
 def main():
     end_on_signals()
     site = sys.argv[1]
-    results = []
+    checks = CheckRuns()
     with tempfile.TemporaryDirectory() as work:
         for check in (check_installable, check_offline, check_new_build):
-            run(check, site, work, results)
-    failed = sum(1 for _, failure in results if failure)
-    print(f"{len(results) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+            checks.run(check.__name__, check, site, work)
+    return checks.summary()
 
 
 if __name__ == "__main__":

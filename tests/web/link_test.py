@@ -16,6 +16,7 @@ import urllib.parse
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from check_runs import CheckRuns  # noqa: E402
 from web_session import WebSession, end_on_signals  # noqa: E402
 from page_test import START, START_POSITION, Page, Tools, expect_equal, expect_no_console_output, run  # noqa: E402
 from page_runs import count_and_stop_ticks, run_ticks  # noqa: E402
@@ -188,17 +189,15 @@ def check_a_pasted_link(page):
 def main():
     end_on_signals()
     site, render_frame, render_animation = sys.argv[1:4]
-    results = []
+    checks = CheckRuns()
     with tempfile.TemporaryDirectory() as work:
         tools = Tools(render_frame, render_animation, work)
         with WebSession(site) as session:
             count_and_stop_ticks(session)
             for check in (check_a_link_is_typing, check_malformed_links, check_long_texts,
                           check_the_address_follows, check_a_pasted_link):
-                run(check.__name__, check, session, tools, results)
-    failed = sum(1 for _, failure in results if failure)
-    print(f"{len(results) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+                run(checks, check.__name__, check, session, tools)
+    return checks.summary()
 
 
 if __name__ == "__main__":

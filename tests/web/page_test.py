@@ -13,8 +13,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
-import traceback
 
 from PIL import Image, ImageChops
 from selenium.webdriver.common.action_chains import ActionChains
@@ -22,6 +20,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from check_runs import CheckRuns  # noqa: E402
 from web_session import WebSession, end_on_signals  # noqa: E402
 
 START = {"Edit1": "25", "Edit2": "4", "Edit3": "20"}
@@ -493,34 +492,29 @@ def check_ratio(page, ratio):
     page.expect_frame(START_POSITION, f"start frame at ratio {ratio}")
 
 
-def run(name, check, session, tools, results):
-    try:
+def run(checks, name, check, session, tools):
+    """A check on a freshly loaded page, which must write nothing to the console."""
+    def on_page():
         check(Page(session, tools))
         expect_no_console_output(session, name)
-        results.append((name, None))
-        print(f"ok   {name}", flush=True)
-    except Exception:
-        results.append((name, traceback.format_exc()))
-        print(f"FAIL {name}\n{traceback.format_exc()}", flush=True)
+    checks.run(name, on_page)
 
 
 def main():
     end_on_signals()
     site, render_frame, render_animation = sys.argv[1:4]
-    results = []
+    checks = CheckRuns()
     with tempfile.TemporaryDirectory() as work:
         tools = Tools(render_frame, render_animation, work)
         with WebSession(site) as session:
             session.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                            {"source": COUNT_INTERVAL_CALLBACKS})
             for check in CHECKS:
-                run(check.__name__, check, session, tools, results)
+                run(checks, check.__name__, check, session, tools)
         for ratio in (1.25, 1.5, 2):
             with WebSession(site, device_scale_factor=ratio) as session:
-                run(f"check_ratio_{ratio}", lambda page: check_ratio(page, ratio), session, tools, results)
-    failed = sum(1 for _, failure in results if failure)
-    print(f"{len(results) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+                run(checks, f"check_ratio_{ratio}", lambda page: check_ratio(page, ratio), session, tools)
+    return checks.summary()
 
 
 if __name__ == "__main__":

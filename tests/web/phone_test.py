@@ -19,8 +19,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from check_runs import CheckRuns  # noqa: E402
 from web_session import WebSession, end_on_signals  # noqa: E402
-from page_test import START_POSITION, Page, Tools, check_controls_are_what_they_say, expect_equal, run  # noqa: E402
+from page_test import START_POSITION, Tools, check_controls_are_what_they_say, expect_equal, run  # noqa: E402
 from page_runs import center, count_and_stop_ticks, run_ticks, tap, touch  # noqa: E402
 
 RATIO = 3
@@ -269,21 +270,19 @@ class PhoneTools(Tools):
 def main():
     end_on_signals()
     site, render_frame, render_animation = sys.argv[1:4]
-    results = []
+    checks = CheckRuns()
     with tempfile.TemporaryDirectory() as work:
         tools = PhoneTools(render_frame, render_animation, work)
         with WebSession(site, device_scale_factor=RATIO, viewport=PHONE) as session:
             count_and_stop_ticks(session)
             for viewport in VIEWPORTS:
                 session.emulate_viewport(*viewport)
-                run(f"check_layout_{viewport[0]}x{viewport[1]}", lambda page: check_layout(page, viewport),
-                    session, tools, results)
+                run(checks, f"check_layout_{viewport[0]}x{viewport[1]}", lambda page: check_layout(page, viewport),
+                    session, tools)
             for check in (check_touch, check_turning, check_breakpoint):
                 session.emulate_viewport(*PHONE)
-                run(check.__name__, check, session, tools, results)
-    failed = sum(1 for _, failure in results if failure)
-    print(f"{len(results) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+                run(checks, check.__name__, check, session, tools)
+    return checks.summary()
 
 
 if __name__ == "__main__":
