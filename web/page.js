@@ -51,6 +51,9 @@ const builders = {
   },
   paintBox(control) {
     const canvas = document.createElement('canvas');
+    // No backing store until the first frame: the first size the page reports is always new.
+    canvas.width = 0;
+    canvas.height = 0;
     canvas.setAttribute('role', 'img');
     canvas.setAttribute('aria-label', control.accessibleName);
     // Whatever its size, the drawing area keeps the table's proportion.
@@ -500,6 +503,7 @@ keepLongPressesOnButtons();
 applyLink(linkValues(location.hash));
 wireLink();
 form.FormCreate(readings());
-fitCanvasToCssSize();
+// The observer's first report comes before the browser first paints the page: the first frame
+// is drawn then, once, at the size the drawing area has in device pixels.
 watchSize();
 focusFirstField();
