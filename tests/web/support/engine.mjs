@@ -1,0 +1,69 @@
+// The seam between the page's checks and the three browser engines. A check sees only an
+// `Engine`; each engine's file (engines/chromium.mjs, engines/firefox.mjs, engines/webkit.mjs)
+// makes one, and `startEngine` picks the file by name.
+//
+// A capability that an engine's driver truly lacks is named in `engine.lacks`, with the reason;
+// a check that needs it is reported as skipped with that reason, never passed.
+
+/**
+ * @typedef {'chromium' | 'firefox' | 'webkit'} EngineName
+ */
+
+/**
+ * What a session is started with. The ratio is the engine's own scale from its start, so that
+ * it reaches device-pixel boxes as a real screen's does; an emulated one would not.
+ * @typedef {object} EngineOptions
+ * @property {number} [ratio]         device-pixel ratio, default 1
+ * @property {[number, number]} [window]  the window's size in CSS pixels, default [1200, 800]
+ * @property {[number, number]} [phone]   a mobile viewport of that size, with touch, in place of the window
+ * @property {string} [preload]       a script that runs before the page's own in every document
+ * @property {string} [work]          a folder the engine may keep its profile and site copies in
+ */
+
+/**
+ * One browser, driven. Every call is bounded in time (WAIT_MS) and rejects on a timeout.
+ * @typedef {object} Engine
+ * @property {EngineName} name
+ * @property {Map<string, string>} lacks  capability → the driver limit that is the reason
+ *   ('touch', 'phone', 'ratio', 'console', 'serviceWorker', 'installability', 'accessibility', ...)
+ * @property {(url: string) => Promise<void>} goto  navigates the top document and waits for its load
+ * @property {(fn: Function | string, ...args: any[]) => Promise<any>} evaluate
+ *   runs fn(...args) in the current document (see `inFrame`), awaits a returned promise and
+ *   returns its JSON value
+ * @property {(selector: string | null) => Promise<void>} inFrame
+ *   evaluates and sends input into the iframe that the selector names, or with null the top
+ *   document again
+ * @property {(selector: string) => Promise<void>} click  a real mouse click at the element's centre
+ * @property {(selector: string) => Promise<void>} hold   the primary button pressed there and held
+ * @property {() => Promise<void>} release                that button let go
+ * @property {(...keys: string[]) => Promise<void>} press
+ *   a chord on the focused element: the keys go down in order and up in reverse, by their
+ *   KeyboardEvent.key names ('Tab', 'Shift', 'ArrowUp', 'Enter', ' ', 'Escape', 'a', ...)
+ * @property {(text: string) => Promise<void>} type  each character typed into the focused element
+ * @property {(x: number, y: number) => Promise<void>} touchStart  a finger down at CSS pixels
+ * @property {(x: number, y: number) => Promise<void>} touchMove
+ * @property {() => Promise<void>} touchEnd
+ * @property {(width: number, height: number) => Promise<void>} setViewport
+ *   a phone's or tablet's viewport of that size, turned as its sides say; the ratio stays
+ * @property {(selector: string) => Promise<{name: string, role: string}>} accessible
+ *   the element's accessible name and role as the engine computes them
+ * @property {() => Promise<{level: string, text: string}[]>} console
+ *   what the page wrote to the console, and uncaught errors, since the last call
+ * @property {(method: string, params?: object) => Promise<any>} devtools
+ *   Chromium alone: a DevTools protocol command (installability)
+ * @property {() => Promise<void>} close  stops the browser, its driver and all they started
+ */
+
+/** The bound of every wait. */
+export const WAIT_MS = 30_000;
+
+/**
+ * Starts an engine by name.
+ * @param {EngineName} name
+ * @param {EngineOptions} [options]
+ * @returns {Promise<Engine>}
+ */
+export async function startEngine(name, options = {}) {
+  const { start } = await import(`./engines/${name}.mjs`);
+  return start(options);
+}
