@@ -4,7 +4,7 @@
 # one was done (the later target is a folder) and too little memory each end the run with exit
 # code 2 and one line naming the option, the path and the system's reason; every file there
 # before is as it was, and no temporary file is left. A FIFO, standing in for a device, receives
-# byte for byte what a file would hold, and stays a FIFO.
+# byte for byte what a file would hold, and stays a FIFO; so does standard output.
 set -uo pipefail
 render_frame=$1
 render_animation=$2
@@ -61,6 +61,7 @@ run() {
     full) (ulimit -f 1 && exec "$@") ;; # 1024 bytes
     memory) (ulimit -v 600000 && exec "$@") ;;
     stdout) "$@" >/dev/full ;;
+    piped) "$@" >"$received" ;;
     *) "$@" ;;
   esac
 }
@@ -74,6 +75,7 @@ run() {
 #   rename     a folder, after the earlier outputs were renamed into place
 #   memory     a file holding "old", for frames of 16384 x 16384 pixels in 600000 KiB of address space
 #   fifo       a FIFO
+#   piped      -, with standard output into a file
 cases=(
   # fault | tool | outputs | option named in the message
   "full|render-frame|--out T|--out"
@@ -98,6 +100,8 @@ cases=(
   "fifo|render-animation|--out T|"
   "fifo|render-animation|--out F --positions T|"
   "fifo|form-table|T|"
+  "piped|render-frame|--out T|"
+  "piped|render-animation|--out T|"
 )
 declare -A reasons=(
   [full]="File too large"
@@ -129,13 +133,14 @@ for case in "${cases[@]}"; do
   fi
   number=$((number + 1))
   d=$work/$number
+  received=$work/received.$number
   mkdir "$d"
   case $fault in
     full | memory) target=$d/target && echo old >"$target" ;;
-    stdout) target=- ;;
+    stdout | piped) target=- ;;
     missing) target=$d/missing/target ;;
     rename) target=$d/target && mkdir "$target" ;;
-    fifo) target=$d/target && drain "$target" "$work/received.$number" ;;
+    fifo) target=$d/target && drain "$target" "$received" ;;
   esac
   [[ " $outputs " == *" E "* ]] && echo old >"$d/earlier"
   tool_command "$tool"
@@ -149,14 +154,14 @@ for case in "${cases[@]}"; do
 
   after=$(ls -A "$d" | tr '\n' ' ')
   [ "$after" = "$before" ] || fail "$case: the folder holds '$after' instead of '$before'"
-  if [ "$fault" = fifo ]; then
+  if [ "$fault" = fifo ] || [ "$fault" = piped ]; then
     [ $code -eq 0 ] || fail "$case: exit code $code, $stderr"
-    [ -p "$target" ] || fail "$case: the FIFO was replaced"
+    [ "$fault" = piped ] || [ -p "$target" ] || fail "$case: the FIFO was replaced"
     mkdir "$d.file"
     with_target "$d.file/target"
     "${command[@]}" "${args[@]}" >/dev/null
     end_readers
-    cmp -s "$work/received.$number" "$d.file/target" || fail "$case: the FIFO received other bytes than a file"
+    cmp -s "$received" "$d.file/target" || fail "$case: $fault output received other bytes than a file"
     continue
   fi
   if [ "$fault" = memory ]; then
