@@ -29,7 +29,7 @@ std::string UniqueName(const std::string& path, Create create)
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = path + '.';
         for (int i = 0; i < 6; ++i)
-            name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+            name += Letters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof Letters - 1))];
         if (create(name))
             return name;
         if (errno != EEXIST)
@@ -176,7 +176,8 @@ bool Output::PutInPlace(bool keepOld)
 {
     // A hard link keeps the old file while the rename replaces its name in one step.
     if (keepOld && IsRegularFile(m_target)) {
-        m_old = UniqueName(m_target, [this](const std::string& name) { return link(m_target.c_str(), name.c_str()) == 0; });
+        m_old = UniqueName(m_target,
+                           [this](const std::string& name) { return link(m_target.c_str(), name.c_str()) == 0; });
         if (m_old.empty())
             return Fail(errno);
     }

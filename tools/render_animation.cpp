@@ -164,7 +164,9 @@ int Run(const QStringList& arguments)
                 throw positions->Error();
         };
         ProgressBar progress(options.Replay.Ticks);
-        const auto write = [&gif](std::span<const std::uint8_t> bytes) { return gif.Write(bytes.data(), bytes.size()); };
+        const auto write = [&gif](std::span<const std::uint8_t> bytes) {
+            return gif.Write(bytes.data(), bytes.size());
+        };
         const auto tickDone = [&progress, &addPosition](int done, double drawnCartX) {
             addPosition(drawnCartX);
             progress.Update(done);

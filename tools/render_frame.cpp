@@ -32,7 +32,8 @@ std::optional<Options> ParseOptions(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral("Draws one frame of the scene without a window."));
     command_line::AddFrameOptions(parser);
     parser.addOptions({
-        command_line::ValueOption(QStringLiteral("out"), QStringLiteral("PNG file to write, or - for standard output.")),
+        command_line::ValueOption(QStringLiteral("out"),
+                                  QStringLiteral("PNG file to write, or - for standard output.")),
         command_line::ValueOption(QStringLiteral("json"), QStringLiteral("JSON file to write, or - for standard output.")),
     });
     if (!command_line::Parse(parser, arguments))
