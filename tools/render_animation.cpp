@@ -88,8 +88,8 @@ void CatchStopSignals()
 }
 
 // Ticks done, rate and time left, on a terminal's standard error once the export has run
-// for a second; nothing at all when standard error is not a terminal. The bar's line ends
-// with the bar, so that a message after it starts on a line of its own.
+// for a second; nothing at all when standard error is not a terminal. Its line is ended when
+// the bar is destroyed, so that a message after it, a failure's too, starts on a line of its own.
 class ProgressBar {
 public:
     explicit ProgressBar(int ticks)
