@@ -19,7 +19,7 @@ double CartPosition(const QCommandLineParser& parser)
     bool ok = false;
     const double value = RequiredValue(parser, QStringLiteral("cart-x")).toDouble(&ok);
     if (!ok || !std::isfinite(value) || std::abs(value) > MaxCartX)
-        throw UsageError{QStringLiteral("--cart-x must be a finite number within +-%1").arg(MaxCartX)};
+        throw tool::Failure{QStringLiteral("--cart-x must be a finite number within +-%1").arg(MaxCartX)};
     return value;
 }
 
@@ -49,7 +49,7 @@ void AddFrameOptions(QCommandLineParser& parser)
 bool Parse(QCommandLineParser& parser, const QStringList& arguments)
 {
     if (!parser.parse(arguments))
-        throw UsageError{parser.errorText()};
+        throw tool::Failure{parser.errorText()};
     const bool help = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
     if (help || parser.isSet(QStringLiteral("version"))) {
         const QString answer = help
@@ -59,14 +59,14 @@ bool Parse(QCommandLineParser& parser, const QStringList& arguments)
         return false;
     }
     if (!parser.positionalArguments().isEmpty())
-        throw UsageError{QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first())};
+        throw tool::Failure{QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first())};
     return true;
 }
 
 QString RequiredValue(const QCommandLineParser& parser, const QString& name)
 {
     if (!parser.isSet(name))
-        throw UsageError{QStringLiteral("missing option --%1").arg(name)};
+        throw tool::Failure{QStringLiteral("missing option --%1").arg(name)};
     return parser.value(name);
 }
 
@@ -75,7 +75,7 @@ int WholeNumber(const QCommandLineParser& parser, const QString& name, int lo, i
     bool ok = false;
     const int value = RequiredValue(parser, name).toInt(&ok);
     if (!ok || value < lo || value > hi)
-        throw UsageError{QStringLiteral("--%1 must be a whole number from %2 to %3").arg(name).arg(lo).arg(hi)};
+        throw tool::Failure{QStringLiteral("--%1 must be a whole number from %2 to %3").arg(name).arg(lo).arg(hi)};
     return value;
 }
 
@@ -91,18 +91,6 @@ FrameOptions ReadFrameOptions(const QCommandLineParser& parser)
             .ShowCornerPath = parser.isSet(QStringLiteral("curve")),
         },
     };
-}
-
-int RunTool(int argc, char** argv, const std::function<int(const QStringList&)>& run)
-{
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(KANTROLLBAHN_VERSION));
-    try {
-        return run(QCoreApplication::arguments());
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(error.Message));
-        return 2;
-    }
 }
 
 } // namespace command_line

@@ -1,21 +1,15 @@
 #pragma once
 
 #include "Frame.h"
+#include "RunTool.h"
 
 #include <QCommandLineParser>
 #include <QString>
 
-#include <functional>
-
 // What render-frame and render-animation share on their command lines: the frame's options
-// with their limits, the reading of the field texts, --help and --version, and the one way a
-// bad argument ends a run.
+// with their limits, the reading of the field texts, --help and --version. A bad argument
+// throws a tool::Failure naming the option.
 namespace command_line {
-
-// A failure of the command line or of an output: one line naming the option, exit code 2.
-struct UsageError {
-    QString Message;
-};
 
 QCommandLineOption ValueOption(const QString& name, const QString& description);
 
@@ -37,9 +31,5 @@ struct FrameOptions {
 };
 
 FrameOptions ReadFrameOptions(const QCommandLineParser& parser);
-
-// Runs `run` on the program's arguments. A UsageError becomes one line on standard error,
-// prefixed with the program's name, and exit code 2.
-int RunTool(int argc, char** argv, const std::function<int(const QStringList&)>& run);
 
 } // namespace command_line

@@ -1,13 +1,13 @@
 // Writes the form's layout table as JSON, for the tests and pages that are not C++.
 
+#include "Outputs.h"
+#include "RunTool.h"
 #include "TableWriter.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
 #include <variant>
 #include <vector>
 
@@ -50,21 +50,22 @@ private:
     std::vector<Open> m_open{{{}, QJsonObject()}};
 };
 
-} // namespace
-
-int main(int argc, char* argv[])
+int Run(const QStringList& arguments)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: form-table FILE.json\n");
-        return 2;
-    }
+    if (arguments.size() != 2)
+        throw tool::Failure{QStringLiteral("usage: form-table FILE.json")};
     JsonTableWriter writer;
     form::WriteTable(writer);
-    QFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(QJsonDocument(writer.Written()).toJson()) < 0 || !file.flush()) {
-        std::fprintf(stderr, "form-table: cannot write %s\n", argv[1]);
-        return 2;
-    }
+    const QByteArray json = QJsonDocument(writer.Written()).toJson();
+    tool::Outputs outputs;
+    outputs.Open({}, arguments[1]).Write(json.constData(), static_cast<std::size_t>(json.size()));
+    outputs.Commit();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return tool::RunTool(argc, argv, Run);
 }

@@ -4,16 +4,12 @@
 #include "AnimationState.h"
 #include "CommandLine.h"
 #include "FieldReaders.h"
+#include "Outputs.h"
 #include "Utf16View.h"
 
-#include <QFile>
-#include <QSaveFile>
-
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,8 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-using command_line::UsageError;
 
 constexpr int MinTicks = 1;
 constexpr int MaxTicks = 1'000'000;
@@ -46,7 +40,7 @@ std::optional<Options> ParseOptions(const QStringList& arguments)
         command_line::ValueOption(QStringLiteral("ticks"), QStringLiteral("Timer ticks after the first redraw, %1 to %2.")
                                                                .arg(MinTicks)
                                                                .arg(MaxTicks)),
-        command_line::ValueOption(QStringLiteral("out"), QStringLiteral("GIF file to write.")),
+        command_line::ValueOption(QStringLiteral("out"), QStringLiteral("GIF file to write, or - for standard output.")),
         command_line::ValueOption(QStringLiteral("positions"),
                                   QStringLiteral("File to write the cart position drawn at every tick to, ticks 0 to "
                                                  "--ticks, one per line; - for standard output instead of the "
@@ -94,7 +88,8 @@ void CatchStopSignals()
 }
 
 // Ticks done, rate and time left, on a terminal's standard error once the export has run
-// for a second; nothing at all when standard error is not a terminal.
+// for a second; nothing at all when standard error is not a terminal. Its line is ended when
+// the bar is destroyed, so that a message after it, a failure's too, starts on a line of its own.
 class ProgressBar {
 public:
     explicit ProgressBar(int ticks)
@@ -120,13 +115,14 @@ public:
                      (m_ticks - done) / rate);
     }
 
-    // Ends the bar's line, if one was shown.
-    void Finish()
+    ~ProgressBar()
     {
         if (m_shown)
             std::fputc('\n', stderr);
-        m_shown = false;
     }
+
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -141,52 +137,6 @@ private:
     Clock::time_point m_lastShown;
 };
 
-UsageError CannotWrite(const QString& option, const QString& path, const QString& why)
-{
-    return UsageError{QStringLiteral("--%1: cannot write %2: %3").arg(option, path, why)};
-}
-
-// The position drawn at every tick, one line each, on standard output or into a file that,
-// like the GIF, appears only once complete.
-class PositionList {
-public:
-    // An empty path asks for no list.
-    explicit PositionList(const QString& path)
-        : m_toStandardOutput(path == QStringLiteral("-"))
-    {
-        if (path.isEmpty() || m_toStandardOutput)
-            return;
-        m_file.emplace(path);
-        if (!m_file->open(QIODevice::WriteOnly))
-            throw CannotWrite(QStringLiteral("positions"), path, m_file->errorString());
-    }
-
-    bool ToStandardOutput() const { return m_toStandardOutput; }
-
-    void Add(double cartX)
-    {
-        if (!m_toStandardOutput && !m_file)
-            return;
-        char line[32];
-        const int length = std::snprintf(line, sizeof line, "%.17g\n", cartX);
-        if (m_toStandardOutput)
-            std::fwrite(line, 1, static_cast<std::size_t>(length), stdout);
-        else
-            m_file->write(line, length); // a failed write fails the commit
-    }
-
-    // Nothing to do for standard output or without a list.
-    void Commit()
-    {
-        if (m_file && !m_file->commit())
-            throw CannotWrite(QStringLiteral("positions"), m_file->fileName(), m_file->errorString());
-    }
-
-private:
-    bool m_toStandardOutput;
-    std::optional<QSaveFile> m_file;
-};
-
 int Run(const QStringList& arguments)
 {
     const std::optional<Options> parsed = ParseOptions(arguments);
@@ -197,52 +147,45 @@ int Run(const QStringList& arguments)
     // Caught before the temporary files exist, so that no signal can leave one behind.
     CatchStopSignals();
     std::optional<double> cartX;
-    bool positionsOnStandardOutput = false;
+    bool onStandardOutput = false;
     {
-        // Written beside the target and renamed over it only once complete.
-        QSaveFile file(options.Out);
-        if (!file.open(QIODevice::WriteOnly))
-            throw CannotWrite(QStringLiteral("out"), options.Out, file.errorString());
-        PositionList positions(options.Positions);
-        positionsOnStandardOutput = positions.ToStandardOutput();
-        ProgressBar progress(options.Replay.Ticks);
-        const auto write = [&file](std::span<const std::uint8_t> bytes) {
-            const auto size = static_cast<qint64>(bytes.size());
-            return file.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
+        tool::Outputs outputs;
+        tool::Output& gif = outputs.Open(QStringLiteral("out"), options.Out);
+        tool::Output* positions =
+            options.Positions.isEmpty() ? nullptr : &outputs.Open(QStringLiteral("positions"), options.Positions);
+        onStandardOutput = outputs.WriteStandardOutput();
+        // The position drawn at every tick, one line each.
+        const auto addPosition = [positions](double drawnCartX) {
+            if (!positions)
+                return;
+            char line[32];
+            const int length = std::snprintf(line, sizeof line, "%.17g\n", drawnCartX);
+            if (!positions->Write(line, static_cast<std::size_t>(length)))
+                throw positions->Error();
         };
-        const auto tickDone = [&progress, &positions](int done, double drawnCartX) {
-            positions.Add(drawnCartX);
+        ProgressBar progress(options.Replay.Ticks);
+        const auto write = [&gif](std::span<const std::uint8_t> bytes) {
+            return gif.Write(bytes.data(), bytes.size());
+        };
+        const auto tickDone = [&progress, &addPosition](int done, double drawnCartX) {
+            addPosition(drawnCartX);
             progress.Update(done);
             return StopSignal == 0;
         };
-        positions.Add(options.Replay.Start.CartX);
+        addPosition(options.Replay.Start.CartX);
         try {
             cartX = animation_export::Export(options.Replay, write, tickDone);
-        } catch (const std::bad_alloc&) {
-            throw UsageError{QStringLiteral("--width, --height: not enough memory for frames of %1 x %2 pixels")
-                                 .arg(options.Replay.Width)
-                                 .arg(options.Replay.Height)};
         } catch (const std::runtime_error& error) {
-            progress.Finish();
-            throw CannotWrite(QStringLiteral("out"), options.Out,
-                              file.error() != QFileDevice::NoError ? file.errorString() : error.what());
+            throw gif.Failed() ? gif.Error()
+                               : tool::CannotWrite(QStringLiteral("out"), options.Out, QString::fromUtf8(error.what()));
         }
-        progress.Finish();
-        if (cartX) {
-            if (!file.commit())
-                throw CannotWrite(QStringLiteral("out"), options.Out, file.errorString());
-            try {
-                positions.Commit();
-            } catch (const UsageError&) {
-                QFile::remove(options.Out); // every file or none
-                throw;
-            }
-        }
-        // Stopped: the files go out of scope uncommitted, which removes the temporary ones.
+        if (cartX)
+            outputs.Commit();
+        // Stopped: the outputs go out of scope uncommitted, which removes the temporary files.
     }
     if (!cartX)
         EndBySignal(StopSignal);
-    if (!positionsOnStandardOutput)
+    if (!onStandardOutput)
         std::printf("%.17g\n", *cartX);
     return 0;
 }
@@ -251,5 +194,5 @@ int Run(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    return command_line::RunTool(argc, argv, Run);
+    return tool::RunTool(argc, argv, Run);
 }

@@ -5,23 +5,19 @@
 #include "CornerPath.h"
 #include "Frame.h"
 #include "Image.h"
+#include "Outputs.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
-
-using command_line::UsageError;
 
 struct Options {
     command_line::FrameOptions Frame;
@@ -36,7 +32,8 @@ std::optional<Options> ParseOptions(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral("Draws one frame of the scene without a window."));
     command_line::AddFrameOptions(parser);
     parser.addOptions({
-        command_line::ValueOption(QStringLiteral("out"), QStringLiteral("PNG file to write.")),
+        command_line::ValueOption(QStringLiteral("out"),
+                                  QStringLiteral("PNG file to write, or - for standard output.")),
         command_line::ValueOption(QStringLiteral("json"), QStringLiteral("JSON file to write, or - for standard output.")),
     });
     if (!command_line::Parse(parser, arguments))
@@ -102,41 +99,16 @@ QJsonObject FrameJson(const command_line::FrameOptions& frame, double cartXAfter
     return json;
 }
 
-QByteArray PngBytes(const raster::Image& image)
+QByteArray PngBytes(const raster::Image& image, const QString& path)
 {
     const QImage view(reinterpret_cast<const uchar*>(image.Bits()), image.Width(), image.Height(),
                       image.Width() * 4, QImage::Format_RGB32);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    view.save(&buffer, "PNG");
+    if (!view.save(&buffer, "PNG"))
+        throw tool::CannotWrite(QStringLiteral("out"), path, QStringLiteral("the PNG encoder failed"));
     return bytes;
-}
-
-struct OutputFile {
-    QString Option;
-    QString Path;
-    QByteArray Bytes;
-};
-
-// Writes every file or none: QSaveFile leaves a path untouched until its commit, and a
-// later failure takes back the files already committed.
-void WriteFiles(const std::vector<OutputFile>& files)
-{
-    std::vector<std::unique_ptr<QSaveFile>> written;
-    for (const OutputFile& file : files) {
-        auto saveFile = std::make_unique<QSaveFile>(file.Path);
-        if (!saveFile->open(QIODevice::WriteOnly) || saveFile->write(file.Bytes) != file.Bytes.size())
-            throw UsageError{QStringLiteral("--%1: cannot write %2").arg(file.Option, file.Path)};
-        written.push_back(std::move(saveFile));
-    }
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        if (!written[i]->commit()) {
-            for (std::size_t j = 0; j < i; ++j)
-                QFile::remove(files[j].Path);
-            throw UsageError{QStringLiteral("--%1: cannot write %2").arg(files[i].Option, files[i].Path)};
-        }
-    }
 }
 
 int Run(const QStringList& arguments)
@@ -150,21 +122,18 @@ int Run(const QStringList& arguments)
     scene::FrameStore oneFrame(scene::FrameStore::Use::OneFrame);
     const double cartXAfter = animation::Redraw(surface, options.Frame.Input, oneFrame).CartX;
 
-    std::vector<OutputFile> files;
+    tool::Outputs outputs;
+    const auto write = [&outputs](const QString& option, const QString& path, const QByteArray& bytes) {
+        outputs.Open(option, path).Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
     if (!options.Out.isEmpty())
-        files.push_back({QStringLiteral("out"), options.Out, PngBytes(image)});
-    const bool jsonToStdout = options.Json == QStringLiteral("-");
-    QByteArray json;
-    if (!options.Json.isEmpty()) {
-        json = QJsonDocument(FrameJson(options.Frame, cartXAfter)).toJson(QJsonDocument::Compact) + '\n';
-        if (!jsonToStdout)
-            files.push_back({QStringLiteral("json"), options.Json, json});
-    }
-    WriteFiles(files);
+        write(QStringLiteral("out"), options.Out, PngBytes(image, options.Out));
+    if (!options.Json.isEmpty())
+        write(QStringLiteral("json"), options.Json,
+              QJsonDocument(FrameJson(options.Frame, cartXAfter)).toJson(QJsonDocument::Compact) + '\n');
+    outputs.Commit();
 
-    if (jsonToStdout)
-        std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
-    else
+    if (!outputs.WriteStandardOutput())
         std::printf("%.17g\n", cartXAfter);
     return 0;
 }
@@ -173,5 +142,5 @@ int Run(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    return command_line::RunTool(argc, argv, Run);
+    return tool::RunTool(argc, argv, Run);
 }
