@@ -49,7 +49,8 @@ def cleanup_unstoppable():
     yield
 
 
-def start(command, environment, **options):
+def start(command, environment=None, **options):
+    """Starts command in a process group of its own; environment None is the process's own."""
     return subprocess.Popen(command, env=environment, start_new_session=True, **options)
 
 
@@ -77,20 +78,29 @@ def shell_status(returncode):
     return 128 - returncode if returncode < 0 else returncode
 
 
-def run_bounded(command, environment, seconds, what):
-    """Runs command to its end within seconds; its output, or SetupError. The output goes
-    through a file: Wine's processes that a command starts keep a pipe open after it ends."""
-    with tempfile.TemporaryFile() as output:
-        try:
-            result = subprocess.run(command, env=environment, stdin=subprocess.DEVNULL, stdout=output,
-                                    stderr=subprocess.STDOUT, timeout=seconds, check=False)
-        except subprocess.TimeoutExpired as error:
-            raise SetupError(f"{what} did not finish within {seconds} s") from error
+def run_through_files(command, seconds, environment=None):
+    """Runs command to its end, for at most seconds (else subprocess.TimeoutExpired); its
+    stdout and stderr as text. They go through files, not pipes: a Wine program can leave
+    Wine's own processes holding a pipe open long after it has ended."""
+    with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
+        result = subprocess.run(command, env=environment, stdin=subprocess.DEVNULL, stdout=output, stderr=errors,
+                                timeout=seconds, check=False)
         output.seek(0)
-        text = output.read().decode(errors="replace")
+        errors.seek(0)
+        result.stdout = output.read().decode(errors="replace")
+        result.stderr = errors.read().decode(errors="replace")
+    return result
+
+
+def run_bounded(command, environment, seconds, what):
+    """Runs command to its end within seconds; its output, or SetupError."""
+    try:
+        result = run_through_files(command, seconds, environment)
+    except subprocess.TimeoutExpired as error:
+        raise SetupError(f"{what} did not finish within {seconds} s") from error
     if result.returncode != 0:
-        raise SetupError(f"{what} failed ({result.returncode}): {text[-2000:]}")
-    return text
+        raise SetupError(f"{what} failed ({result.returncode}): {(result.stdout + result.stderr)[-2000:]}")
+    return result.stdout
 
 
 def command_after_dashes(arguments):
