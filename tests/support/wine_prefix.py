@@ -12,7 +12,7 @@ programs as `wine PROGRAM.exe`. The pytest fixture `wine_prefix` (session_fixtur
 the same prefix for a test process.
 
 However the command ended, the prefix's wineserver is ended with everything it still runs
-(wineserver -k), and the folder is removed. Every wait is bounded.
+(wineserver -k), and the folder is removed with Wine's temporary files (TMPDIR lies in it). Every wait is bounded.
 """
 
 import contextlib
@@ -67,16 +67,21 @@ def end_wineserver(environment):
 def wine_prefix(base_environment):
     """Yields base_environment with a fresh Wine prefix of its own set up. On leaving, the
     prefix's wineserver ends what it still runs, and the prefix is removed."""
-    prefix = tempfile.mkdtemp(prefix="wine-prefix-")
-    environment = dict(base_environment, WINEPREFIX=prefix, WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=",
-                       WINEDEBUG=base_environment.get("WINEDEBUG", "-all"))
+    # The temporary folder holds the prefix and the temporary files of everything run in it,
+    # the wineserver's socket folder among them, which wineserver -k leaves behind.
+    folder = tempfile.mkdtemp(prefix="wine-prefix-")
+    prefix, temporary = os.path.join(folder, "prefix"), os.path.join(folder, "tmp")
+    os.mkdir(prefix)
+    os.mkdir(temporary)
+    environment = dict(base_environment, WINEPREFIX=prefix, TMPDIR=temporary, WINEARCH="win64",
+                       WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG=base_environment.get("WINEDEBUG", "-all"))
     try:
         make_prefix_anew(environment, prefix)
         yield environment
     finally:
         with cleanup_unstoppable():
             end_wineserver(environment)
-            shutil.rmtree(prefix, ignore_errors=True)
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 def main():
