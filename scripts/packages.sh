@@ -8,7 +8,7 @@ build_packages=(
 test_packages=(
   xvfb xdotool x11-utils imagemagick desktop-file-utils procps
   weston qt6-wayland dbus at-spi2-core
-  python3 python3-pyatspi gir1.2-atspi-2.0 python3-pil python3-xlib
+  python3 python3-pytest python3-pyatspi gir1.2-atspi-2.0 python3-pil python3-xlib
   clang libclang-rt-14-dev
   dpkg-dev file lintian appstream librsvg2-bin
 )

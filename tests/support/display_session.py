@@ -5,7 +5,8 @@
 
 --x11 starts Xvfb at 96 dpi; --wayland starts a headless weston with its debug protocols (so
 weston-screenshooter works) at output scale N. --bus starts a private session bus, on which the
-accessibility bus and its registry are activated when a program asks for them.
+accessibility bus and its registry are activated when a program asks for them. The pytest
+fixture `display` (session_fixtures.py) starts the same session around a test process.
 
 No display number or socket name is fixed: Xvfb picks a free display and reports it through
 -displayfd, weston gets a socket name of its own in a runtime folder of its own. Xvfb runs with
@@ -17,6 +18,7 @@ container may never reap them.
 """
 
 import argparse
+import contextlib
 import ctypes
 import os
 import select
@@ -27,15 +29,11 @@ import sys
 import tempfile
 import time
 
+from child_process import SetupError, cleanup_unstoppable, command_after_dashes, serve, signal_group, start
+
 STARTUP_SECONDS = 20
 STOP_SECONDS = 5
 PR_SET_CHILD_SUBREAPER = 36
-# A timeout's, a user's or a closed terminal's stop.
-STOP_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
-
-
-class StartupError(Exception):
-    pass
 
 
 def read_line_from(fd, process, what):
@@ -45,37 +43,35 @@ def read_line_from(fd, process, what):
     while not data.endswith(b"\n"):
         remaining = deadline - time.monotonic()
         if remaining <= 0:
-            raise StartupError(f"{what} did not report ready within {STARTUP_SECONDS} s")
+            raise SetupError(f"{what} did not report ready within {STARTUP_SECONDS} s")
         ready, _, _ = select.select([fd], [], [], remaining)
         if ready:
             chunk = os.read(fd, 256)
             if not chunk:
-                raise StartupError(f"{what} exited before it was ready (exit code {process.poll()})")
+                raise SetupError(f"{what} exited before it was ready (exit code {process.poll()})")
             data += chunk
     return data.decode().strip()
 
 
-def start_reporting(command, what, environment):
+def start_reporting(command, what, environment, started):
     """Starts a server that writes one line to the file descriptor named in its command once it
-    serves, and returns it with that line."""
+    serves, and returns that line."""
     read_end, write_end = os.pipe()
     command = [argument.replace("{fd}", str(write_end)) for argument in command]
     try:
-        process = subprocess.Popen(command, pass_fds=[write_end], env=environment, start_new_session=True,
-                                   stdin=subprocess.DEVNULL)
+        started.append(start(command, environment, pass_fds=[write_end], stdin=subprocess.DEVNULL))
     finally:
         os.close(write_end)
     try:
-        return process, read_line_from(read_end, process, what)
+        return read_line_from(read_end, started[-1], what)
     finally:
         os.close(read_end)
 
 
 def start_xvfb(environment, started):
-    process, display = start_reporting(
+    display = start_reporting(
         ["Xvfb", "-displayfd", "{fd}", "-noreset", "-nolisten", "tcp", "-screen", "0", "1920x1080x24", "-dpi", "96"],
-        "Xvfb", environment)
-    started.append(process)
+        "Xvfb", environment, started)
     environment["DISPLAY"] = ":" + display
     environment.pop("WAYLAND_DISPLAY", None)
 
@@ -96,29 +92,28 @@ def start_weston(environment, scale, runtime_dir, started):
     # Room for a 1006x560 window with its title bar below weston's panel, and little more:
     # every screenshot copies the whole output. The size is in logical pixels, before the scale.
     width, height = 1060, 680
-    process = subprocess.Popen(
+    process = start(
         ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--idle-time=0",
          f"--socket={name}", f"--width={width}", f"--height={height}", f"--scale={scale}",
          "--no-config", f"--log={os.path.join(runtime_dir, 'weston.log')}"],
-        env=environment, start_new_session=True, stdin=subprocess.DEVNULL)
+        environment, stdin=subprocess.DEVNULL)
     started.append(process)
     deadline = time.monotonic() + STARTUP_SECONDS
     while not (os.path.exists(path) and accepts_connections(path)):
         if process.poll() is not None:
-            raise StartupError(f"weston exited before it was ready (exit code {process.returncode}); "
-                               f"log: {read_text(os.path.join(runtime_dir, 'weston.log'))}")
+            raise SetupError(f"weston exited before it was ready (exit code {process.returncode}); "
+                             f"log: {read_text(os.path.join(runtime_dir, 'weston.log'))}")
         if time.monotonic() > deadline:
-            raise StartupError(f"weston did not open {path} within {STARTUP_SECONDS} s")
+            raise SetupError(f"weston did not open {path} within {STARTUP_SECONDS} s")
         time.sleep(0.05)
     environment["WAYLAND_DISPLAY"] = name
     environment.pop("DISPLAY", None)
 
 
 def start_bus(environment, started):
-    process, address = start_reporting(
-        ["dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address={fd}"], "dbus-daemon", environment)
-    started.append(process)
-    environment["DBUS_SESSION_BUS_ADDRESS"] = address
+    environment["DBUS_SESSION_BUS_ADDRESS"] = start_reporting(
+        ["dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address={fd}"], "dbus-daemon",
+        environment, started)
 
 
 def read_text(path):
@@ -144,13 +139,6 @@ def own_children():
     return children
 
 
-def signal_group(process, sig):
-    try:
-        os.killpg(process.pid, sig)
-    except ProcessLookupError:
-        pass
-
-
 def reap_all():
     """Reaps every child and adopted orphan that has ended; returns those still alive."""
     while True:
@@ -162,9 +150,10 @@ def reap_all():
             return own_children()
 
 
-def stop_everything(processes):
-    # The command first, then the servers in reverse order of their start, each with its group.
-    for process in reversed(processes):
+def stop_everything(servers):
+    """Stops the servers, in reverse order of their start, each with its group, and every
+    adopted orphan; raises SetupError for any process still running after that."""
+    for process in reversed(servers):
         signal_group(process, signal.SIGTERM)
     deadline = time.monotonic() + STOP_SECONDS
     alive = reap_all()
@@ -176,15 +165,39 @@ def stop_everything(processes):
             os.kill(pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-    for process in processes:
+    for process in servers:
         signal_group(process, signal.SIGKILL)
     deadline = time.monotonic() + STOP_SECONDS
     while reap_all() and time.monotonic() < deadline:
         time.sleep(0.05)
     left = own_children()
     if left:
-        print(f"display_session: processes left running: {left}", file=sys.stderr)
-    return not left
+        raise SetupError(f"processes left running: {left}")
+
+
+@contextlib.contextmanager
+def display_session(server, scale=1, bus=False):
+    """Yields the environment of a fresh display server ("x11" or "wayland", at weston's output
+    scale), with a private session bus if asked. On leaving, every process started since,
+    whoever started it, is stopped and reaped; the caller has ended its own children first."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    servers = []
+    with tempfile.TemporaryDirectory(prefix="display-session-") as runtime_dir:
+        os.chmod(runtime_dir, 0o700)
+        environment = dict(os.environ, XDG_RUNTIME_DIR=runtime_dir)
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+            environment.pop(name, None)
+        try:
+            if server == "x11":
+                start_xvfb(environment, servers)
+            else:
+                start_weston(environment, scale, runtime_dir, servers)
+            if bus:
+                start_bus(environment, servers)
+            yield environment
+        finally:
+            with cleanup_unstoppable():
+                stop_everything(servers)
 
 
 def main():
@@ -196,45 +209,11 @@ def main():
     parser.add_argument("--bus", action="store_true", help="start a private session bus")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     options = parser.parse_args()
-    command = options.command[1:] if options.command[:1] == ["--"] else options.command
+    command = command_after_dashes(options.command)
     if not command:
         parser.error("no command given")
-
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-    # A stop still runs the clean-up below.
-    for sig in STOP_SIGNALS:
-        signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
-
-    started = []
-    exit_code = 1
-    with tempfile.TemporaryDirectory(prefix="display-session-") as runtime_dir:
-        os.chmod(runtime_dir, 0o700)
-        environment = dict(os.environ, XDG_RUNTIME_DIR=runtime_dir)
-        for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
-            environment.pop(name, None)
-        try:
-            if options.x11:
-                start_xvfb(environment, started)
-            else:
-                start_weston(environment, options.scale, runtime_dir, started)
-            if options.bus:
-                start_bus(environment, started)
-            child = subprocess.Popen(command, env=environment, start_new_session=True)
-            started.append(child)
-            exit_code = child.wait()
-            if exit_code < 0:  # ended by a signal: report it as a shell would
-                exit_code = 128 - exit_code
-        except StartupError as error:
-            print(f"display_session: {error}", file=sys.stderr)
-        except SystemExit as stop:
-            exit_code = stop.code
-        finally:
-            # A second stop must not cut the clean-up short.
-            for sig in STOP_SIGNALS:
-                signal.signal(sig, signal.SIG_IGN)
-            if not stop_everything(started) and exit_code == 0:
-                exit_code = 1
-    return exit_code
+    session = display_session("x11" if options.x11 else "wayland", options.scale, options.bus)
+    return serve("display_session", session, command)
 
 
 if __name__ == "__main__":

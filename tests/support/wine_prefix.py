@@ -8,41 +8,27 @@ wineserver, registry and C: drive are the command's alone. Wine's prompts to ins
 Gecko are skipped (neither is needed), and the X11 driver leaves windows unmanaged: without a
 window manager Wine then draws title bars itself and closes windows at once instead of waiting
 for one. COMMAND runs with WINEPREFIX and the rest of that environment set; it runs Windows
-programs as `wine PROGRAM.exe`.
+programs as `wine PROGRAM.exe`. The pytest fixture `wine_prefix` (session_fixtures.py) makes
+the same prefix for a test process.
 
 However the command ended, the prefix's wineserver is ended with everything it still runs
-(wineserver -k), and the folder is removed. Every wait is bounded.
+(wineserver -k), and the folder is removed with Wine's temporary files (TMPDIR lies in it). Every wait is bounded.
 """
 
+import contextlib
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
+
+from child_process import SetupError, cleanup_unstoppable, command_after_dashes, run_bounded, serve
 
 START_SECONDS = 180  # a fresh prefix takes about 15 s, much longer while both cores are busy
 STOP_SECONDS = 10
 # Wine's first boot of a prefix failed once in about sixty runs on a machine busy with other
 # builds ("could not load kernel32.dll"); a second, fresh start of the prefix is then made.
 START_ATTEMPTS = 2
-
-
-class PrefixError(Exception):
-    pass
-
-
-def run_bounded(command, environment, seconds, what):
-    # Output through a file: Wine's own processes that a command starts keep a pipe open.
-    with tempfile.TemporaryFile() as output:
-        try:
-            result = subprocess.run(command, env=environment, stdin=subprocess.DEVNULL, stdout=output,
-                                    stderr=subprocess.STDOUT, timeout=seconds, check=False)
-        except subprocess.TimeoutExpired as error:
-            raise PrefixError(f"{what} did not finish within {seconds} s") from error
-        if result.returncode != 0:
-            output.seek(0)
-            raise PrefixError(f"{what} failed ({result.returncode}): {output.read().decode(errors='replace')[-2000:]}")
 
 
 def make_prefix(environment):
@@ -60,7 +46,7 @@ def make_prefix_anew(environment, prefix):
         try:
             make_prefix(environment)
             return
-        except PrefixError as error:
+        except SetupError as error:
             if attempt == START_ATTEMPTS:
                 raise
             print(f"wine_prefix: {error}; starting the prefix afresh", file=sys.stderr)
@@ -77,41 +63,32 @@ def end_wineserver(environment):
             print(f"wine_prefix: {' '.join(command)} did not finish within {STOP_SECONDS} s", file=sys.stderr)
 
 
-def main():
-    command = sys.argv[1:]
-    if command[:1] == ["--"]:
-        command = command[1:]
-    if not command:
-        sys.exit(__doc__)
-
-    # A timeout's or a user's stop still ends the wineserver and removes the prefix.
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
-
-    prefix = tempfile.mkdtemp(prefix="wine-prefix-")
-    environment = dict(os.environ, WINEPREFIX=prefix, WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=",
-                       WINEDEBUG=os.environ.get("WINEDEBUG", "-all"))
-    exit_code = 1
-    child = None
+@contextlib.contextmanager
+def wine_prefix(base_environment):
+    """Yields base_environment with a fresh Wine prefix of its own set up. On leaving, the
+    prefix's wineserver ends what it still runs, and the prefix is removed."""
+    # The temporary folder holds the prefix and the temporary files of everything run in it,
+    # the wineserver's socket folder among them, which wineserver -k leaves behind.
+    folder = tempfile.mkdtemp(prefix="wine-prefix-")
+    prefix, temporary = os.path.join(folder, "prefix"), os.path.join(folder, "tmp")
+    os.mkdir(prefix)
+    os.mkdir(temporary)
+    environment = dict(base_environment, WINEPREFIX=prefix, TMPDIR=temporary, WINEARCH="win64",
+                       WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG=base_environment.get("WINEDEBUG", "-all"))
     try:
         make_prefix_anew(environment, prefix)
-        child = subprocess.Popen(command, env=environment, start_new_session=True)
-        exit_code = child.wait()
-        if exit_code < 0:  # ended by a signal: report it as a shell would
-            exit_code = 128 - exit_code
-    except PrefixError as error:
-        print(f"wine_prefix: {error}", file=sys.stderr)
-    except SystemExit as stop:
-        exit_code = stop.code
+        yield environment
     finally:
-        signal.signal(signal.SIGTERM, signal.SIG_IGN)
-        signal.signal(signal.SIGINT, signal.SIG_IGN)
-        if child and child.poll() is None:
-            os.killpg(child.pid, signal.SIGKILL)
-            child.wait()
-        end_wineserver(environment)
-        shutil.rmtree(prefix, ignore_errors=True)
-    return exit_code
+        with cleanup_unstoppable():
+            end_wineserver(environment)
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    command = command_after_dashes(sys.argv[1:])
+    if not command:
+        sys.exit(__doc__)
+    return serve("wine_prefix", wine_prefix(os.environ), command)
 
 
 if __name__ == "__main__":

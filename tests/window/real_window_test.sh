@@ -5,47 +5,17 @@
 #
 # Usage: real_window_test.sh KANTROLLBAHN RENDER-FRAME   (with DISPLAY set, 96 dpi; run by
 # tests/support/display_session.py --x11)
-set -euo pipefail
+source "$(dirname "$0")/../support/shell_checks.sh"
 
 app=$1
 render_frame=$2
-work=$(mktemp -d)
-app_pid=
 window=
 
 readonly client_size=1006x560 drawing_area=1006x497 panel_top=497
 
-finish() {
-  if [[ -n $app_pid ]]; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap finish EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Every wait is bounded, at most 10 s, so a slow machine passes and a broken program fails fast enough.
-retry() {
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 find_window() {
-  window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
+  window=$(xdotool search --onlyvisible --pid "$started_pid" 2>/dev/null | head -n 1)
   [[ -n $window ]]
-}
-
-expect_equal() {  # what, expected, actual
-  [[ $3 == "$2" ]] || fail "$1: expected '$2', got '$3'"
-  echo "ok: $1 is $2"
 }
 
 client_geometry() {
@@ -106,8 +76,8 @@ expect_drawing_area() {  # state, render-frame options...
   shift
   "$render_frame" --width "${drawing_area%x*}" --height "${drawing_area#*x}" "$@" --out "$work/$state-frame.png"
   convert "$work/$state-frame.png" -alpha off "png24:$expected"
-  retry shows_picture "$expected" "$shown" || report_difference "$state" "$expected" "$shown"
-  echo "ok: drawing area shows the $state frame"
+  retry 10 shows_picture "$expected" "$shown" || report_difference "$state" "$expected" "$shown"
+  ok "drawing area shows the $state frame"
 }
 
 click_panel() {  # x, y relative to the panel
@@ -115,10 +85,9 @@ click_panel() {  # x, y relative to the panel
 }
 
 # A user's session sets none of these; inherited from a test environment they would change the window.
-env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
-  -u QT_FONT_DPI "$app" &
-app_pid=$!
-retry find_window || fail "no visible window of $app appeared"
+start_program env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
+  -u QT_FONT_DPI "$app"
+retry 10 find_window || fail "no visible window of $app appeared"
 
 expect_equal "title" '_NET_WM_NAME = "Kantrollen"' "$(xprop -id "$window" -notype _NET_WM_NAME)"
 expect_equal "window class" 'WM_CLASS = "kantrollbahn", "Kantrollbahn"' "$(xprop -id "$window" -notype WM_CLASS)"

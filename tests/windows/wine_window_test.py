@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """The Windows program in a real window under Wine, worked as a user works it.
 
-    wine_window_test.py KANTROLLBAHN.exe PROBE.exe RENDER-FRAME RENDER-ANIMATION
+    pytest -p session_fixtures wine_window_test.py
+        --program KANTROLLBAHN.exe --probe PROBE.exe --render-frame RENDER-FRAME --render-animation RENDER-ANIMATION
 
-Run it inside tests/support/display_session.py --x11 (Xvfb at 96 dpi, no window manager) and
-tests/support/wine_prefix.py (a Wine prefix of its own). The window is found by its caption;
+It runs in the fixtures' X server (Xvfb at 96 dpi, no window manager) and Wine prefix of its own
+(session_fixtures.py). The tests run in order, each going on from where the one before left the
+window. The window is found by its caption;
 mouse and keys come through the X server (xdotool), odd field texts and the start/stop
 button's caption go through window messages from the cross-built probe program. The drawing
 area is compared pixel for pixel with the native render-frame, and the frame after a run of
@@ -18,12 +20,14 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
+import pytest
 from PIL import Image, ImageChops
 from Xlib import X, display as xdisplay
+
+from child_process import end_group, run_through_files, start
 
 CAPTION = "Kantrollen"
 CLIENT_SIZE = (1006, 560)
@@ -56,16 +60,7 @@ def wait_for(what, attempt, seconds=WAIT_SECONDS):
 
 
 def run(command):
-    """Runs a command to its end. Its output goes through files, not pipes: a Wine program can
-    leave Wine's own processes holding a pipe open long after it has ended."""
-    with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
-        result = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=output, stderr=errors,
-                                timeout=COMMAND_SECONDS, check=False)
-        output.seek(0)
-        errors.seek(0)
-        result.stdout = output.read()
-        result.stderr = errors.read()
-    return result
+    return run_through_files(command, COMMAND_SECONDS)
 
 
 class Probe:
@@ -79,8 +74,7 @@ class Probe:
         self.output_path = os.path.join(work, "probe.out")
         self.read = 0
         with open(self.output_path, "wb") as output, open(os.path.join(work, "probe.log"), "wb") as errors:
-            self.process = subprocess.Popen(["wine", path, "serve"], stdin=subprocess.PIPE, stdout=output,
-                                            stderr=errors, start_new_session=True)
+            self.process = start(["wine", path, "serve"], stdin=subprocess.PIPE, stdout=output, stderr=errors)
 
     def call(self, *arguments):
         self.process.stdin.write(("\t".join(arguments) + "\n").encode())
@@ -99,13 +93,13 @@ class Probe:
             time.sleep(0.01)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.stdin.close()
-            try:
-                self.process.wait(timeout=WAIT_SECONDS)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, 9)
-                self.process.wait()
+        # The end of its commands ends it.
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            pass
+        end_group(self.process, 0)
 
     def window(self):
         """The window and its controls, or None while there is no such window."""
@@ -140,8 +134,8 @@ class Screen:
 def xdotool(*arguments):
     result = run(["xdotool", *arguments])
     if result.returncode != 0:
-        raise Failure(f"xdotool {' '.join(arguments)}: {result.stderr.decode(errors='replace')}")
-    return result.stdout.decode()
+        raise Failure(f"xdotool {' '.join(arguments)}: {result.stderr}")
+    return result.stdout
 
 
 class WindowTest:
@@ -162,17 +156,21 @@ class WindowTest:
     def start(self):
         self.probe = Probe(self.probe_path, self.work)
         self.log = open(os.path.join(self.work, "program.log"), "wb")
-        self.program = subprocess.Popen(["wine", self.program_path], stdin=subprocess.DEVNULL, stdout=self.log,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
+        self.program = start(["wine", self.program_path], stdin=subprocess.DEVNULL, stdout=self.log,
+                             stderr=subprocess.STDOUT)
         self.layout = wait_for("the window captioned Kantrollen appears", self.probe.window)
         self.x_window = wait_for("Wine's X window for it", lambda: xdotool_search(CAPTION))
 
     def stop(self):
-        if self.program and self.program.poll() is None:
-            os.killpg(self.program.pid, 9)
-            self.program.wait()
+        if self.program:
+            end_group(self.program, 0)
+            self.log.close()
         if self.probe:
             self.probe.stop()
+
+    def program_output(self):
+        with open(os.path.join(self.work, "program.log"), errors="replace") as log:
+            return log.read()[-3000:]
 
     def refresh(self):
         self.layout = wait_for("the window answers the probe", self.probe.window)
@@ -223,7 +221,7 @@ class WindowTest:
             command.append("--curve")
         result = run(command)
         if result.returncode != 0:
-            raise Failure(f"render-frame failed: {result.stderr.decode(errors='replace')}")
+            raise Failure(f"render-frame failed: {result.stderr}")
         return Image.open(path).convert("RGB")
 
     def shows(self, expected):
@@ -256,7 +254,7 @@ class WindowTest:
 
 def xdotool_search(caption):
     result = run(["xdotool", "search", "--name", f"^{caption}$"])
-    windows = result.stdout.decode().split()
+    windows = result.stdout.split()
     return windows[0] if windows else None
 
 
@@ -522,8 +520,8 @@ def check_animation(test):
                   "--corners", "6", "--size", "26", "--speed", "20", "--cart-x", "80", "--ticks", str(ticks),
                   "--curve", "--out", os.path.join(test.work, "replay.gif"), "--positions", "-"])
     if result.returncode != 0:
-        raise Failure(f"render-animation failed: {result.stderr.decode(errors='replace')}")
-    positions = [float(line) for line in result.stdout.decode().split()]
+        raise Failure(f"render-animation failed: {result.stderr}")
+    positions = [float(line) for line in result.stdout.split()]
     axle = left_axle_column(shown)
     estimate = elapsed * 100
     candidates = sorted(range(len(positions)), key=lambda k: abs(k - estimate))
@@ -574,33 +572,52 @@ def check_close(test):
     check(code == 0, f"Alt+F4 closes the window and ends the program with exit code 0 (it gave {code})")
 
 
-def main():
-    if len(sys.argv) != 5:
-        sys.exit(__doc__)
-    program, probe, render_frame, render_animation = sys.argv[1:]
+# The tests, in order ------------------------------------------------------------------------------
+
+@pytest.fixture(scope="module")
+def window(wine_prefix, pytestconfig):
+    """The program's window under Wine, and the probe that reads it."""
     with tempfile.TemporaryDirectory(prefix="wine-window-test-") as work:
-        test = WindowTest(program, probe, render_frame, render_animation, work)
+        window_test = WindowTest(*(pytestconfig.getoption(name) for name in
+                                   ("program", "probe", "render_frame", "render_animation")), work)
         try:
-            test.start()
-            check_window(test)
-            check_resources(test)
-            test.expect_frame("start")
-            check_description_events(test)
-            check_keyboard(test)
-            check_controls(test)
-            check_animation(test)
-            check_odd_texts(test)
-            check_close(test)
-        except Failure as failure:
-            print(f"FAIL: {failure}", file=sys.stderr)
-            log = os.path.join(work, "program.log")
-            if os.path.exists(log):
-                sys.stderr.write(open(log, errors="replace").read()[-3000:])
-            return 1
+            window_test.start()
+            yield window_test
         finally:
-            test.stop()
-    return 0
+            window_test.stop()
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+def test_window(window):
+    check_window(window)
+
+
+def test_resources(window):
+    check_resources(window)
+
+
+def test_start_frame(window):
+    window.expect_frame("start")
+
+
+def test_description_events(window):
+    check_description_events(window)
+
+
+def test_keyboard(window):
+    check_keyboard(window)
+
+
+def test_controls(window):
+    check_controls(window)
+
+
+def test_animation(window):
+    check_animation(window)
+
+
+def test_odd_texts(window):
+    check_odd_texts(window)
+
+
+def test_close(window):
+    check_close(window)

@@ -1,20 +1,20 @@
-#!/usr/bin/python3
 """Starts the built program on a real display server and works it the way an assistive
 technology does: it reads the accessible tree, sets field texts, toggles the check box and
 presses the buttons through the accessibility bus, and after every step compares the drawing
 area on the screen, pixel for pixel, with render-frame; render-animation replays the ticks.
 
-    accessible_window_checks.py --platform xcb|wayland [--scale S] APP RENDER-FRAME RENDER-ANIMATION FORM-TABLE
+    pytest -p session_fixtures --display-server x11|wayland [--scale S] --bus accessible_window_test.py
+        --app APP --render-frame RENDER-FRAME --render-animation RENDER-ANIMATION --form-table FORM-TABLE
 
 FORM-TABLE is the form's layout as the build writes it (form-table.json): the sizes and start
-texts the window is built from.
+texts the window is built from. The tests run in order, each on from where the one before left
+the window, in the display that the fixture `display` starts (session_fixtures.py).
 
-Run inside display_session.py with --bus. On wayland the scale is weston's output scale; on xcb
-it is handed to the program as QT_SCALE_FACTOR. The drawing area is then drawn in device pixels,
-its logical size times the scale, rounded up.
+On wayland the scale is weston's output scale; on x11 it is handed to the program as
+QT_SCALE_FACTOR. The drawing area is then drawn in device pixels, its logical size times the
+scale, rounded up.
 """
 
-import argparse
 import json
 import math
 import os
@@ -27,15 +27,21 @@ import tempfile
 import time
 
 import pyatspi
+import pytest
 import Xlib.display
 import Xlib.X
 from PIL import Image, ImageChops
+
+from child_process import end_group, start
 
 WAIT_SECONDS = 30
 # Long enough at speed 50, on an idle machine, for the cart to leave the drawing area on the right
 # and come back from the left; the area is as many device pixels wider as the scale says.
 RUN_SECONDS_PER_SCALE = 3.0
 TICK_SECONDS = 0.010
+
+# pyatspi itself still calls the deprecated ways into Atspi.
+pytestmark = pytest.mark.filterwarnings("ignore:Atspi:DeprecationWarning")
 
 
 class CheckFailed(Exception):
@@ -454,58 +460,92 @@ def run_steps(tree, screen, frames, scene, scale):
     expect_frame("reset")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--platform", choices=("xcb", "wayland"), required=True)
-    parser.add_argument("--scale", type=float, default=1.0)
-    parser.add_argument("app")
-    parser.add_argument("render_frame")
-    parser.add_argument("render_animation")
-    parser.add_argument("form_table")
-    options = parser.parse_args()
-    signal.signal(signal.SIGTERM, lambda number, _frame: sys.exit(128 + number))
+# The tests, in order ------------------------------------------------------------------------------
 
-    work = tempfile.mkdtemp(prefix="window-checks-")
-    environment = {name: value for name, value in os.environ.items()
+@pytest.fixture(scope="module")
+def platform(pytestconfig):
+    return "xcb" if pytestconfig.getoption("display_server") == "x11" else "wayland"
+
+
+@pytest.fixture(scope="module")
+def scale(pytestconfig):
+    return pytestconfig.getoption("scale")
+
+
+@pytest.fixture(scope="module")
+def work():
+    with tempfile.TemporaryDirectory(prefix="window-checks-") as folder:
+        yield folder
+
+
+@pytest.fixture(scope="module")
+def table(pytestconfig):
+    return FormTable(pytestconfig.getoption("form_table"))
+
+
+@pytest.fixture(scope="module")
+def program_log(work):
+    return os.path.join(work, "program.log")
+
+
+@pytest.fixture(scope="module")
+def program(display, pytestconfig, platform, scale, program_log):
+    """The program, started in the display with accessibility on; it must not end by itself."""
+    environment = {name: value for name, value in display.items()
                    if not name.startswith("QT_") or name == "QT_PLUGIN_PATH"}
-    environment.update(QT_QPA_PLATFORM=options.platform, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    if options.platform == "wayland":
+    environment.update(QT_QPA_PLATFORM=platform, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    if platform == "wayland":
         environment["WAYLAND_DEBUG"] = "1"
-    elif options.scale != 1:
-        environment["QT_SCALE_FACTOR"] = repr(options.scale)
-    log_path = os.path.join(work, "program.log")
-    with open(log_path, "w") as log:
-        app = subprocess.Popen([options.app], env=environment, stderr=log, start_new_session=True)
-    try:
-        table = FormTable(options.form_table)
-        tree = Tree(app.pid)
-        scene = Scene()
-        device_size = tuple(math.ceil(side * options.scale) for side in table.drawing_area)
-        frames = Frames(options.render_frame, options.render_animation, device_size, work)
-        screen = Screen(options.platform, work)
-        check_tree(tree, scene, table)
-        check_layout(tree, table)
-        if options.platform == "wayland":
-            check_wayland_window(log_path, table)
-        screen.locate(frames.picture(scene.corners, scene.size, scene.cart_x, scene.curve))
-        run_steps(tree, screen, frames, scene, options.scale)
-        return 0
-    except (CheckFailed, subprocess.SubprocessError) as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        if app.poll() is None:
-            os.killpg(app.pid, signal.SIGTERM)
-        try:
-            app.wait(timeout=WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            os.killpg(app.pid, signal.SIGKILL)
-            app.wait()
-        if app.returncode not in (0, -signal.SIGTERM):
-            print(f"the program ended with {app.returncode}: {open(log_path, errors='replace').read()[-2000:]}",
-                  file=sys.stderr)
-        shutil.rmtree(work)
+    elif scale != 1:
+        environment["QT_SCALE_FACTOR"] = repr(scale)
+    with open(program_log, "w") as log:
+        app = start([pytestconfig.getoption("app")], environment, stderr=log)
+    yield app
+    ended_by_itself = app.poll() is not None
+    end_group(app, WAIT_SECONDS)
+    if ended_by_itself or app.returncode not in (0, -signal.SIGTERM):
+        pytest.fail(f"the program ended with {app.returncode}: {open(program_log, errors='replace').read()[-2000:]}")
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+@pytest.fixture(scope="module")
+def tree(program):
+    return Tree(program.pid)
+
+
+@pytest.fixture(scope="module")
+def scene():
+    return Scene()
+
+
+@pytest.fixture(scope="module")
+def frames(pytestconfig, table, scale, work):
+    device_size = tuple(math.ceil(side * scale) for side in table.drawing_area)
+    return Frames(pytestconfig.getoption("render_frame"), pytestconfig.getoption("render_animation"), device_size,
+                  work)
+
+
+@pytest.fixture(scope="module")
+def screen(platform, work):
+    return Screen(platform, work)
+
+
+def test_tree(tree, scene, table):
+    check_tree(tree, scene, table)
+
+
+def test_layout(tree, table):
+    check_layout(tree, table)
+
+
+def test_wayland_window(platform, program, program_log, table):
+    if platform != "wayland":
+        pytest.skip("the protocol log is weston's")
+    check_wayland_window(program_log, table)
+
+
+def test_start_frame_on_screen(program, screen, frames, scene):
+    screen.locate(frames.picture(scene.corners, scene.size, scene.cart_x, scene.curve))
+
+
+def test_steps(tree, screen, frames, scene, scale):
+    run_steps(tree, screen, frames, scene, scale)
