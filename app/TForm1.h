@@ -39,8 +39,6 @@ public:
     AnimationTimer* Timer1 = nullptr;
     QPushButton* Button2 = nullptr;
 
-    double CurrentSpeed() const { return m_form.Speed(); }
-
 public slots:
     void PaintBox1Paint();
     void Button1Click();

@@ -1,7 +1,8 @@
 #include "Focus.h"
 
+#include "Check.h"
+
 #include <algorithm>
-#include <cassert>
 #include <utility>
 
 namespace form {
@@ -25,7 +26,7 @@ const Control& StartFocus()
     for (const Control& control : Controls())
         if (control.TabOrder >= 0 && (!first || control.TabOrder < first->TabOrder))
             first = &control;
-    assert(first);
+    KANTROLLBAHN_CHECK(first);
     return *first;
 }
 

@@ -1,8 +1,9 @@
 #include "FormLayout.h"
 
+#include "Check.h"
+
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <utility>
 
 namespace form {
@@ -86,7 +87,7 @@ std::span<const Control> Controls()
 const Control& ControlNamed(std::string_view name)
 {
     const auto found = std::find_if(Table.begin(), Table.end(), [name](const Control& c) { return c.Name == name; });
-    assert(found != Table.end());
+    KANTROLLBAHN_CHECK(found != Table.end());
     return *found;
 }
 

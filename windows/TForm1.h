@@ -65,8 +65,6 @@ public:
     std::unique_ptr<form::TimerSwitch> Timer1;
     HWND Button2 = nullptr;
 
-    double CurrentSpeed() const { return m_form.Speed(); }
-
     void PaintBox1Paint();
     void Button1Click();
     void Timer1Timer();

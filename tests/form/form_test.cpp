@@ -89,7 +89,7 @@ TEST(Handlers, ReadTheFieldsAndDescribeTheScene)
     EXPECT_EQ(form.Speed(), 0.1);
     const form::Repaint reset = form.Button2Click(controls);
     EXPECT_EQ(CartX, 80.0);
-    EXPECT_GT(reset.Changed.X2, reset.Changed.X1);
+    EXPECT_FALSE(reset.Changed.Empty());
 }
 
 // Each handler leaves in Frame() what the scene draws from nothing for the state it leaves,
@@ -135,8 +135,7 @@ TEST(Handlers, LeaveTheFrameOfTheStateTheyLeaveAndMarkWhatChanged)
             for (int x = 0; x < width; ++x) {
                 const std::size_t at = static_cast<std::size_t>(y) * width + x;
                 wrong += kept[at] != drawn.Pixel(x, y);
-                const bool marked = x >= changed.X1 && x < changed.X2 && y >= changed.Y1 && y < changed.Y2;
-                unmarked += kept[at] != before[at] && !marked;
+                unmarked += kept[at] != before[at] && !changed.Contains(raster::PixelPoint{x, y});
             }
         EXPECT_EQ(wrong, 0) << "pixels unlike the frame drawn from nothing";
         EXPECT_EQ(unmarked, 0) << "changed pixels outside the changed rectangle";
