@@ -53,6 +53,16 @@ std::vector<const Control*> FocusOrder()
     return order;
 }
 
+const Control& TabStopBeside(const Control& stop, int step)
+{
+    KANTROLLBAHN_CHECK(stop.TabOrder >= 0 && (step == 1 || step == -1));
+    std::vector<const Control*> stops = FocusOrder();
+    std::erase_if(stops, [](const Control* control) { return control->TabOrder < 0; });
+    const auto at = std::find(stops.begin(), stops.end(), &stop);
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    return *stops[static_cast<std::size_t>(((at - stops.begin()) + step + count) % count)];
+}
+
 bool ShownDescription::Update(std::string_view description)
 {
     if (description == m_shown)
