@@ -240,26 +240,16 @@ void TForm1::ConnectEvents()
     using enum form::Event;
     for (const form::Control& control : form::Controls()) {
         QObject* sender = findChild<QObject*>(Text(control.Name));
+        const std::string_view name = control.Name;
         switch (control.Kind) {
-        case PaintBox:
-            Connect(static_cast<::PaintBox*>(sender), &::PaintBox::FrameNeeded, control.Name, PaintRequest);
-            break;
-        case Edit:
-            Connect(static_cast<QLineEdit*>(sender), &QLineEdit::textChanged, control.Name, TextChanged);
-            break;
-        case CheckBox:
-            // Toggled, not clicked: any change of state is the check box's click, whoever made it
-            // (a click, a key, a program or an assistive technology's toggle action). A click
-            // emits both; one signal is enough.
-            Connect(static_cast<QCheckBox*>(sender), &QCheckBox::toggled, control.Name, Click);
-            break;
-        case Button:
-            Connect(static_cast<QPushButton*>(sender), &QPushButton::clicked, control.Name, Click);
-            break;
-        case Panel:
-        case Label:
-        case UpDown:
-            break;
+        case PaintBox: Connect(static_cast<::PaintBox*>(sender), &::PaintBox::FrameNeeded, name, PaintRequest); break;
+        case Edit: Connect(static_cast<QLineEdit*>(sender), &QLineEdit::textChanged, name, TextChanged); break;
+        // Toggled, not clicked: any change of state is the check box's click, whoever made it (a
+        // click, a key, a program or an assistive technology's toggle action). A click emits
+        // both; one signal is enough.
+        case CheckBox: Connect(static_cast<QCheckBox*>(sender), &QCheckBox::toggled, name, Click); break;
+        case Button: Connect(static_cast<QPushButton*>(sender), &QPushButton::clicked, name, Click); break;
+        case Panel: case Label: case UpDown: break;
         }
     }
     Connect(Timer1, &AnimationTimer::Tick, form::TimerName, Tick);
