@@ -56,8 +56,9 @@ void ForEachEdge(std::span<const PixelPoint> points, F f)
 // The polygon's edges over the rows `within`, by first row, and those entering on one row in
 // crossing order, so that the insertion sort below moves each past few others: a road enters
 // hundreds of one-row edges on one row. Counted into place by row, in the polygon's order,
-// which along a road already is the crossing order.
-std::vector<Edge> EdgesByFirstRow(std::span<const PixelPoint> points, const IndexRange& within)
+// which along a road already is the crossing order. Kept out of FillPolygon: inlined there, it
+// costs the frame about one per cent more instructions.
+[[gnu::noinline]] std::vector<Edge> EdgesByFirstRow(std::span<const PixelPoint> points, const IndexRange& within)
 {
     if (points.empty())
         return {};
@@ -68,7 +69,7 @@ std::vector<Edge> EdgesByFirstRow(std::span<const PixelPoint> points, const Inde
         return {};
     // Where row r's edges begin, for r = First..End; every first row lies in the counted rows.
     std::vector<std::size_t> rowStart(static_cast<std::size_t>(counted.End - counted.First) + 1, 0);
-    const auto index = [&counted](const IndexRange& rows) { return static_cast<std::size_t>(rows.First - counted.First); };
+    const auto index = [top = counted.First](const IndexRange& rows) { return static_cast<std::size_t>(rows.First - top); };
     ForEachEdge(points, [&](PixelPoint a, PixelPoint b) {
         if (const IndexRange rows = RowsCrossed(a, b, counted); !rows.Empty())
             ++rowStart[index(rows) + 1];

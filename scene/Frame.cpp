@@ -91,9 +91,9 @@ void FrameStore::Rebuild(const Key& key)
         return;
 
     // The lines and fills between the points of the cart and the path lie in their rows too.
-    const raster::IndexRange rows = raster::Intersection(
-        raster::Union(CartRows(m_geometry, m_baseline), CornerPathRows(m_geometry, m_baseline)), {0, key.Height});
-    m_bandArea = {0, static_cast<int>(rows.First), key.Width, static_cast<int>(rows.End)};
+    const raster::IndexRange rows = raster::Union(CartRows(m_geometry, m_baseline), CornerPathRows(m_geometry, m_baseline));
+    m_bandArea = raster::Intersection({0, static_cast<int>(rows.First), key.Width, static_cast<int>(rows.End)},
+                                      {0, 0, key.Width, key.Height});
     m_band.resize(static_cast<std::size_t>(m_bandArea.Height()) * static_cast<std::size_t>(key.Width));
 }
 
