@@ -305,3 +305,8 @@ void TForm1::Edit3Change()
 {
     Dispatch("Edit3", form::Event::TextChanged);
 }
+
+void TForm1::Button2Click()
+{
+    Dispatch("Button2", form::Event::Click);
+}

@@ -45,6 +45,7 @@ public slots:
     void Timer1Timer();
     void FormCreate();
     void Edit3Change();
+    void Button2Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -265,4 +265,9 @@ void TForm1::Edit3Change()
     Dispatch("Edit3", form::Event::TextChanged);
 }
 
+void TForm1::Button2Click()
+{
+    Dispatch("Button2", form::Event::Click);
+}
+
 } // namespace windows

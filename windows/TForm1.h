@@ -70,6 +70,7 @@ public:
     void Timer1Timer();
     void FormCreate();
     void Edit3Change();
+    void Button2Click();
 
 private:
     // Spin buttons: the up-down control, the field it steps and the shared rule.
