@@ -1,13 +1,12 @@
 #include "FailureBox.h"
 
 #include "ApplicationTitle.h"
-#include "FailureReport.h"
 
 #include <QMessageBox>
 
-void ShowFailure(QWidget* parent, const std::exception& failure)
+void ShowFailure(QWidget* parent, std::string_view text)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(form::ApplicationTitle),
-                    QString::fromStdString(form::FailureText(failure.what())), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(form::ApplicationTitle), QString::fromUtf8(text),
+                    QMessageBox::Ok, parent);
     box.exec();
 }

@@ -73,15 +73,6 @@ std::optional<form::Key> FormKey(const QKeyEvent& press)
     }
 }
 
-form::FocusedKind FocusedKindOf(const QObject& control)
-{
-    if (qobject_cast<const QLineEdit*>(&control))
-        return form::FocusedKind::Field;
-    if (qobject_cast<const QCheckBox*>(&control))
-        return form::FocusedKind::CheckBox;
-    return form::FocusedKind::Button;
-}
-
 } // namespace
 
 // The controls as the handlers read them; the texts live as long as this.
@@ -115,7 +106,7 @@ TForm1::TForm1(QWidget* parent)
     TakeNamedControls();
     Timer1 = new AnimationTimer(this);
     SetUpFocusAndKeys();
-    WireHandlers();
+    ConnectEvents();
     FormCreate();
 }
 
@@ -167,7 +158,7 @@ QWidget* TForm1::Make(const form::Control& control, QWidget* parent)
 
 void TForm1::BuildControl(const form::Control& control)
 {
-    QWidget* parent = control.Parent == "Form1" ? this : findChild<QWidget*>(Text(control.Parent));
+    QWidget* parent = control.Parent == form::FormName ? this : findChild<QWidget*>(Text(control.Parent));
     QWidget* widget = Make(control, parent);
     widget->setObjectName(Text(control.Name));
     if (!control.Font.Family.empty())
@@ -230,92 +221,92 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     const std::optional<form::Key> key = FormKey(press);
     if (!key)
         return false;
-    const form::FocusedKind focused = FocusedKindOf(*watched);
-    const form::KeyAction action = form::ActionFor(*key, focused);
-    if (press.isAutoRepeat() && !form::RepeatsWhileHeld(action))
-        return true;
-    using enum form::KeyAction;
-    switch (action) {
-    case None:
-        // A field's own keys edit its text; elsewhere the key does nothing.
-        return focused != form::FocusedKind::Field;
-    case NextControl:
-    case PreviousControl:
-        // Qt's tab focus selects a field's text.
-        focusNextPrevChild(action == NextControl);
-        return true;
-    case StepUp:
-    case StepDown:
-        SpinButtonsOf(*static_cast<QLineEdit*>(watched))->Step(action == StepUp ? +1 : -1);
-        return true;
-    case Toggle:
-    case Click:
-        static_cast<QAbstractButton*>(watched)->click();
-        return true;
-    }
-    return false;
-}
-
-UpDown* TForm1::SpinButtonsOf(const QLineEdit& field) const
-{
-    for (const form::Control& control : form::Controls())
-        if (control.Kind == form::ControlKind::UpDown && Text(control.Buddy) == field.objectName())
-            return findChild<UpDown*>(Text(control.Name));
-    return nullptr;
+    const form::Changes changes =
+        form::Form::Press(watched->objectName().toStdString(), *key, press.isAutoRepeat());
+    Apply(changes);
+    return changes.KeyTaken;
 }
 
 template <typename Sender, typename Signal>
-void TForm1::Wire(Sender* sender, Signal signal, void (TForm1::*handler)())
+void TForm1::Connect(Sender* sender, Signal signal, std::string_view part, form::Event event)
 {
-    connect(sender, signal, this, [this, handler] { RunReportingFailure(this, [this, handler] { (this->*handler)(); }); });
+    connect(sender, signal, this, [this, part, event] { Dispatch(part, event); });
 }
 
-void TForm1::WireHandlers()
+// Each control kind's signal for the form's event.
+void TForm1::ConnectEvents()
 {
-    Wire(PaintBox1, &PaintBox::FrameNeeded, &TForm1::PaintBox1Paint);
-    for (QLineEdit* field : {Edit1, Edit2, Edit3})
-        Wire(field, &QLineEdit::textChanged, &TForm1::Edit3Change);
-    // Any change of state redraws, whoever made it: a click, a key, a program or an
-    // assistive technology's toggle action. A click emits clicked as well; one signal is enough.
-    Wire(CheckBox1, &QCheckBox::toggled, &TForm1::PaintBox1Paint);
-    Wire(Button1, &QPushButton::clicked, &TForm1::Button1Click);
-    Wire(Button2, &QPushButton::clicked, &TForm1::Button2Click);
-    Wire(Timer1, &AnimationTimer::Tick, &TForm1::Timer1Timer);
+    using enum form::ControlKind;
+    using enum form::Event;
+    for (const form::Control& control : form::Controls()) {
+        QObject* sender = findChild<QObject*>(Text(control.Name));
+        const std::string_view name = control.Name;
+        switch (control.Kind) {
+        case PaintBox: Connect(static_cast<::PaintBox*>(sender), &::PaintBox::FrameNeeded, name, PaintRequest); break;
+        case Edit: Connect(static_cast<QLineEdit*>(sender), &QLineEdit::textChanged, name, TextChanged); break;
+        // Toggled, not clicked: any change of state is the check box's click, whoever made it (a
+        // click, a key, a program or an assistive technology's toggle action). A click emits
+        // both; one signal is enough.
+        case CheckBox: Connect(static_cast<QCheckBox*>(sender), &QCheckBox::toggled, name, Click); break;
+        case Button: Connect(static_cast<QPushButton*>(sender), &QPushButton::clicked, name, Click); break;
+        case Panel: case Label: case UpDown: break;
+        }
+    }
+    Connect(Timer1, &AnimationTimer::Tick, form::TimerName, Tick);
 }
 
-void TForm1::Show(const form::Repaint& repaint)
+void TForm1::Dispatch(std::string_view part, form::Event event)
 {
-    const raster::PixelRect& changed = repaint.Changed;
-    PaintBox1->ShowFrame(m_form.Frame(), QRect(changed.X1, changed.Y1, changed.X2 - changed.X1, changed.Y2 - changed.Y1));
-    PaintBox1->Describe(repaint.Description);
+    Apply(m_form.Run(part, event, Readings(*this), *Timer1));
+}
+
+void TForm1::Apply(const form::Changes& changes)
+{
+    if (changes.NewCaption)
+        findChild<QAbstractButton*>(Text(changes.NewCaption->Control))->setText(Text(changes.NewCaption->Text));
+    if (changes.Redrawn) {
+        const raster::PixelRect& changed = changes.Redrawn->Changed;
+        PaintBox1->ShowFrame(m_form.Frame(), QRect(changed.X1, changed.Y1, static_cast<int>(changed.Width()),
+                                                   static_cast<int>(changed.Height())));
+        PaintBox1->Describe(changes.Redrawn->Description);
+    }
+    if (changes.Failure)
+        ShowFailure(this, *changes.Failure);
+    // Qt's tab focus selects a field's text.
+    if (!changes.Focus.empty())
+        findChild<QWidget*>(Text(changes.Focus))->setFocus(Qt::TabFocusReason);
+    if (changes.Step)
+        findChild<::UpDown*>(Text(changes.Step->SpinButtons))->Step(changes.Step->Direction);
+    if (!changes.Pressed.empty())
+        findChild<QAbstractButton*>(Text(changes.Pressed))->click();
 }
 
 void TForm1::PaintBox1Paint()
 {
-    Show(m_form.PaintBox1Paint(Readings(*this)));
+    Dispatch("PaintBox1", form::Event::PaintRequest);
 }
 
 void TForm1::Button1Click()
 {
-    Button1->setText(Text(m_form.Button1Click(*Timer1)));
+    Dispatch("Button1", form::Event::Click);
 }
 
 void TForm1::Timer1Timer()
 {
-    Show(m_form.Timer1Timer(Readings(*this)));
+    Dispatch(form::TimerName, form::Event::Tick);
 }
 
 void TForm1::FormCreate()
 {
-    m_form.FormCreate(Readings(*this));
+    Dispatch(form::FormName, form::Event::Created);
 }
 
 void TForm1::Edit3Change()
 {
-    Show(m_form.Edit3Change(Readings(*this)));
+    Dispatch("Edit3", form::Event::TextChanged);
 }
 
 void TForm1::Button2Click()
 {
-    Show(m_form.Button2Click(Readings(*this)));
+    Dispatch("Button2", form::Event::Click);
 }

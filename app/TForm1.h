@@ -16,8 +16,8 @@ namespace form {
 struct Control;
 }
 
-// The main window: the shared form's controls as Qt widgets, wired to its handlers. It reads
-// the controls for the handlers and shows what they return.
+// The main window: the shared form's controls as Qt widgets. It passes their signals and keys
+// on to the form as its events, with the controls' readings, and applies what changed.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -39,8 +39,6 @@ public:
     AnimationTimer* Timer1 = nullptr;
     QPushButton* Button2 = nullptr;
 
-    double CurrentSpeed() const { return m_form.Speed(); }
-
 public slots:
     void PaintBox1Paint();
     void Button1Click();
@@ -60,11 +58,11 @@ private:
     void BuildControl(const form::Control& control);
     void TakeNamedControls();
     void SetUpFocusAndKeys();
-    UpDown* SpinButtonsOf(const QLineEdit& field) const;
-    void WireHandlers();
+    void ConnectEvents();
     template <typename Sender, typename Signal>
-    void Wire(Sender* sender, Signal signal, void (TForm1::*handler)());
-    void Show(const form::Repaint& repaint);
+    void Connect(Sender* sender, Signal signal, std::string_view part, form::Event event);
+    void Dispatch(std::string_view part, form::Event event);
+    void Apply(const form::Changes& changes);
 
     form::Form m_form;
 };

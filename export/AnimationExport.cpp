@@ -75,14 +75,6 @@ inline std::uint8_t PaletteIndex(std::uint32_t pixel)
     return slot.Index;
 }
 
-// Inclusive bounds.
-struct Area {
-    int Left;
-    int Top;
-    int Right;
-    int Bottom;
-};
-
 const std::uint32_t* Row(const raster::Image& image, int y)
 {
     return image.Bits() + static_cast<std::size_t>(y) * image.Width();
@@ -95,36 +87,37 @@ bool SpanEqual(const std::uint32_t* was, const std::uint32_t* is, int from, int 
     return from >= to || std::memcmp(was + from, is + from, static_cast<std::size_t>(to - from) * sizeof(*is)) == 0;
 }
 
-// The smallest area inside `within` holding every pixel in which the two frames differ; none
-// when they are equal there.
-std::optional<Area> ChangedArea(const raster::Image& before, const raster::Image& after, const raster::PixelRect& within)
+// The smallest rectangle inside `within` holding every pixel in which the two frames differ;
+// empty when they are equal there.
+raster::PixelRect ChangedArea(const raster::Image& before, const raster::Image& after, const raster::PixelRect& within)
 {
     const auto rowEqual = [&](int y) { return SpanEqual(Row(before, y), Row(after, y), within.X1, within.X2); };
     int top = within.Y1;
     while (top < within.Y2 && rowEqual(top))
         ++top;
     if (top >= within.Y2)
-        return std::nullopt;
-    int bottom = within.Y2 - 1;
-    while (rowEqual(bottom))
-        --bottom;
+        return {};
+    int end = within.Y2;
+    while (rowEqual(end - 1))
+        --end;
 
-    Area area{within.X2, top, within.X1 - 1, bottom};
-    for (int y = top; y <= bottom; ++y) {
+    // No column yet: the columns found widen it from both sides.
+    raster::PixelRect area{within.X2, top, within.X1, end};
+    for (int y = top; y < end; ++y) {
         const std::uint32_t* was = Row(before, y);
         const std::uint32_t* is = Row(after, y);
         // Only columns outside the area found so far can widen it.
-        if (!SpanEqual(was, is, within.X1, area.Left)) {
+        if (!SpanEqual(was, is, within.X1, area.X1)) {
             int left = within.X1;
             while (was[left] == is[left])
                 ++left;
-            area.Left = left;
+            area.X1 = left;
         }
-        if (!SpanEqual(was, is, area.Right + 1, within.X2)) {
-            int right = within.X2 - 1;
-            while (was[right] == is[right])
+        if (!SpanEqual(was, is, area.X2, within.X2)) {
+            int right = within.X2;
+            while (was[right - 1] == is[right - 1])
                 --right;
-            area.Right = right;
+            area.X2 = right;
         }
     }
     return area;
@@ -154,9 +147,9 @@ public:
             m_shown.emplace(m_drawn);
             return redrawn.CartX;
         }
-        const raster::PixelRect changed = Clipped(redrawn.Changed);
-        if (const std::optional<Area> area = ChangedArea(*m_shown, m_drawn, changed))
-            AddArea(*area);
+        const raster::PixelRect changed = raster::Intersection(redrawn.Changed, {0, 0, m_drawn.Width(), m_drawn.Height()});
+        if (const raster::PixelRect area = ChangedArea(*m_shown, m_drawn, changed); !area.Empty())
+            AddArea(area);
         else
             AddUnchanged();
         Keep(changed);
@@ -166,15 +159,9 @@ public:
     void Finish() { m_gif.Finish(); }
 
 private:
-    raster::PixelRect Clipped(const raster::PixelRect& rect) const
-    {
-        return {std::max(rect.X1, 0), std::max(rect.Y1, 0), std::min(rect.X2, m_drawn.Width()),
-                std::min(rect.Y2, m_drawn.Height())};
-    }
-
     void Keep(const raster::PixelRect& changed)
     {
-        for (int y = changed.Y1; y < changed.Y2 && changed.X1 < changed.X2; ++y)
+        for (int y = changed.Y1; y < changed.Y2; ++y)
             std::copy(Row(m_drawn, y) + changed.X1, Row(m_drawn, y) + changed.X2,
                       m_shown->Bits() + static_cast<std::size_t>(y) * m_shown->Width() + changed.X1);
     }
@@ -196,14 +183,14 @@ private:
         }
     }
 
-    void AddArea(const Area& area)
+    void AddArea(const raster::PixelRect& area)
     {
-        const int width = area.Right - area.Left + 1;
-        m_gif.BeginFrame({area.Left, area.Top, width, area.Bottom - area.Top + 1}, FileFrameDelay, TransparentIndex);
+        const int width = static_cast<int>(area.Width());
+        m_gif.BeginFrame({area.X1, area.Y1, width, static_cast<int>(area.Height())}, FileFrameDelay, TransparentIndex);
         m_row.resize(static_cast<std::size_t>(width));
-        for (int y = area.Top; y <= area.Bottom; ++y) {
-            const std::uint32_t* was = Row(*m_shown, y) + area.Left;
-            const std::uint32_t* is = Row(m_drawn, y) + area.Left;
+        for (int y = area.Y1; y < area.Y2; ++y) {
+            const std::uint32_t* was = Row(*m_shown, y) + area.X1;
+            const std::uint32_t* is = Row(m_drawn, y) + area.X1;
             for (int x = 0; x < width; ++x)
                 m_row[x] = is[x] == was[x] ? TransparentIndex : PaletteIndex(is[x]);
             m_gif.PutRow(m_row);

@@ -1,7 +1,8 @@
 #include "Focus.h"
 
+#include "Check.h"
+
 #include <algorithm>
-#include <cassert>
 #include <utility>
 
 namespace form {
@@ -25,7 +26,7 @@ const Control& StartFocus()
     for (const Control& control : Controls())
         if (control.TabOrder >= 0 && (!first || control.TabOrder < first->TabOrder))
             first = &control;
-    assert(first);
+    KANTROLLBAHN_CHECK(first);
     return *first;
 }
 
@@ -50,6 +51,16 @@ std::vector<const Control*> FocusOrder()
     // The page's C++ library has no std::ranges::stable_sort.
     std::stable_sort(order.begin(), order.end(), [&place](const Control* a, const Control* b) { return place(a) < place(b); });
     return order;
+}
+
+const Control& TabStopBeside(const Control& stop, int step)
+{
+    KANTROLLBAHN_CHECK(stop.TabOrder >= 0 && (step == 1 || step == -1));
+    std::vector<const Control*> stops = FocusOrder();
+    std::erase_if(stops, [](const Control* control) { return control->TabOrder < 0; });
+    const auto at = std::find(stops.begin(), stops.end(), &stop);
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    return *stops[static_cast<std::size_t>(((at - stops.begin()) + step + count) % count)];
 }
 
 bool ShownDescription::Update(std::string_view description)

@@ -21,6 +21,10 @@ int FocusPosition(const Control& control);
 // first, so that it names the field, then the field, then the field's spin buttons.
 std::vector<const Control*> FocusOrder();
 
+// The tab stop after a tab stop (step +1) or before it (step -1), from the last to the first
+// and back.
+const Control& TabStopBeside(const Control& stop, int step);
+
 // The drawing area's description as last set. A front end sets and announces a description
 // only when Update says it changed, so frames that only move the cart announce nothing.
 class ShownDescription {

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "FormLayout.h"
 #include "Frame.h"
 #include "KeptFrame.h"
+#include "Keyboard.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 // The main window's handlers, free of any toolkit. A front end reads its controls into
-// ControlReadings, calls the handler its event runs, and shows what the handler returns; it
-// keeps no rule of its own about what changes.
+// ControlReadings, passes each event and key on to Run and Press, and applies the Changes they
+// return; it keeps no rule of its own about what changes.
 namespace form {
 
 class TimerSwitch;
@@ -30,8 +33,45 @@ struct Repaint {
     std::string Description;
 };
 
+// What an event or a key changed, for the front end to apply; each member that is empty
+// changed nothing. Names are the table's, and live as long as the program.
+struct Changes {
+    struct Caption {
+        std::string_view Control;
+        std::string_view Text; // UTF-8
+    };
+    struct SpinStep {
+        std::string_view SpinButtons;
+        int Direction = 0; // +1 up, -1 down
+    };
+
+    std::optional<Caption> NewCaption;
+    std::optional<Repaint> Redrawn;
+    // A handler's failure, in the words its message box shows (FailureText); the rest of the
+    // handler was skipped, and the program goes on.
+    std::optional<std::string> Failure;
+
+    // What a key did: the control the focus moved to (a field entered so has its text
+    // selected), a step of a field's spin buttons, or the check box or push button pressed,
+    // which then runs its click as a mouse click does.
+    std::string_view Focus;
+    std::optional<SpinStep> Step;
+    std::string_view Pressed;
+    // The key was the form's: the toolkit does nothing more with it. A key the form leaves to
+    // the toolkit is one that edits a field's text or moves its caret.
+    bool KeyTaken = false;
+};
+
 class Form {
 public:
+    // The one dispatch: runs the handler that the event of the part with that name (a row of
+    // the table, FormName or TimerName) runs, if any.
+    Changes Run(std::string_view part, Event event, const ControlReadings& controls, TimerSwitch& timer1);
+
+    // A key pressed on the tab stop with that name, by the keyboard table; repeated when the
+    // key is held.
+    static Changes Press(std::string_view focused, Key key, bool repeated);
+
     // Once the controls hold their start texts, before the window is first shown. Draws
     // nothing: the first frame comes from the drawing area's first paint request.
     void FormCreate(const ControlReadings& controls);

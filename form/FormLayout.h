@@ -14,6 +14,18 @@ namespace form {
 
 enum class ControlKind { Panel, PaintBox, Label, Edit, UpDown, CheckBox, Button };
 
+// The events a front end passes on to the form, in words free of any toolkit.
+enum class Event { Created, PaintRequest, TextChanged, Click, Tick };
+
+// The form's handlers, by the names of its design.
+enum class Handler { FormCreate, PaintBox1Paint, Edit3Change, Timer1Timer, Button1Click, Button2Click };
+
+// An event and the handler it runs.
+struct EventHandler {
+    Event On;
+    Handler Runs;
+};
+
 struct Rect {
     int Left = 0;
     int Top = 0;
@@ -38,6 +50,7 @@ struct Control {
     std::string_view Buddy{};        // the field a label names or spin buttons step
     int TabOrder = -1;               // -1: no tab stop
     std::optional<fields::FieldRange> Range{}; // spin buttons only
+    std::optional<EventHandler> Handled{};     // the one event that runs a handler; no other does
 };
 
 struct WindowLayout {
@@ -54,6 +67,11 @@ inline constexpr std::uint32_t PanelColor = 0xF0F0F0; // 0xBBGGRR
 
 inline constexpr int TimerIntervalMs = 10;
 
+// The parts of the design that have events but no row, as nothing places them: the form itself,
+// the table's top parent, and its timer.
+inline constexpr std::string_view FormName = "Form1";
+inline constexpr std::string_view TimerName = "Timer1";
+
 // Captions of the start/stop button while the animation is stopped and while it runs.
 inline constexpr std::string_view StoppedCaption = "Simulation";
 inline constexpr std::string_view RunningCaption = "Abbruch";
@@ -68,5 +86,9 @@ std::span<const Control> Controls();
 
 // The row of the control with that name; the name must be one of the table's.
 const Control& ControlNamed(std::string_view name);
+
+// The handler that the event of the part with that name runs: a row's, the form's or the
+// timer's. None where the event runs no handler.
+std::optional<Handler> HandlerFor(std::string_view part, Event event);
 
 } // namespace form

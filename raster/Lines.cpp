@@ -49,9 +49,9 @@ void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
     const std::int64_t minorHigh = xMajor ? m_clipBottom : m_clipRight;
 
     // Clip first: the pixels inside the clip are one range of i.
-    std::int64_t first = std::max<std::int64_t>(0, step > 0 ? majorLow - major0 : major0 - majorHigh);
-    std::int64_t last = std::min<std::int64_t>(n - 1, step > 0 ? majorHigh - major0 : major0 - majorLow);
-    if (first > last)
+    IndexRange inside = Intersection(IndexRange{0, n}, {step > 0 ? majorLow - major0 : major0 - majorHigh,
+                                                        (step > 0 ? majorHigh - major0 : major0 - majorLow) + 1});
+    if (inside.Empty())
         return;
     const std::int64_t minorEnd = minor0 + d;
     if (std::max(minor0, minorEnd) < minorLow || std::min(minor0, minorEnd) > minorHigh)
@@ -59,15 +59,13 @@ void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
     const CeilOfLinear offset = LineMinorOffset(d, n);
     if (minor0 < minorLow || minor0 > minorHigh || minorEnd < minorLow || minorEnd > minorHigh) {
         // (Otherwise both ends' minor coordinates are inside, and so are all between.)
-        const IndexRange minorInside = offset.Within(minorLow - minor0, minorHigh - minor0);
-        first = std::max(first, minorInside.First);
-        last = std::min(last, minorInside.Last);
-        if (first > last)
+        inside = Intersection(inside, offset.Within(minorLow - minor0, minorHigh - minor0));
+        if (inside.Empty())
             return;
     }
 
-    CeilStepper minor(offset, first);
-    for (std::int64_t i = first; i <= last; ++i, minor.Next()) {
+    CeilStepper minor(offset, inside.First);
+    for (std::int64_t i = inside.First; i < inside.End; ++i, minor.Next()) {
         const std::int64_t major = major0 + step * i;
         const std::int64_t other = minor0 + minor.Value();
         if (xMajor)

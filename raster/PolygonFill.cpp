@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,41 +18,31 @@ namespace {
 // A non-horizontal polygon edge while the fill scans down the rows it crosses.
 struct Edge {
     CeilStepper crossing; // ceil of its crossing with the current row
-    std::int64_t firstRow;        // rows firstRow..endRow-1: those it crosses inside the image
-    std::int64_t endRow;
+    IndexRange rows;      // those it crosses inside the image
 };
 
-// Rows First..End-1.
-struct RowSpan {
-    std::int64_t First;
-    std::int64_t End;
-};
-
-// The rows [min(ya, yb), max(ya, yb)) of the edge a-b that lie inside top..end-1; nothing when
-// it crosses no such row, as a horizontal edge never does.
-std::optional<RowSpan> RowsCrossed(PixelPoint a, PixelPoint b, std::int64_t top, std::int64_t end)
+// The rows [min(ya, yb), max(ya, yb)) of the edge a-b that lie inside `within`; empty when it
+// crosses no such row, as a horizontal edge never does.
+IndexRange RowsCrossed(PixelPoint a, PixelPoint b, const IndexRange& within)
 {
     if (a.Y == b.Y) // the quick way out for most segments of a road
-        return std::nullopt;
+        return {};
     const auto [upper, lower] = std::minmax(a.Y, b.Y);
-    const RowSpan rows{std::max<std::int64_t>(upper, top), std::min<std::int64_t>(lower, end)};
-    if (rows.First >= rows.End)
-        return std::nullopt;
-    return rows;
+    return Intersection({upper, lower}, within);
 }
 
 // The edge a-b over the rows it crosses. Its crossing with row y is a.X + (y - a.Y) dx / dy,
 // and a pixel x of the row lies right of it when x >= ceil(crossing).
-Edge MakeEdge(PixelPoint a, PixelPoint b, const RowSpan& rows)
+Edge MakeEdge(PixelPoint a, PixelPoint b, const IndexRange& rows)
 {
     if (a.Y > b.Y)
         std::swap(a, b);
     if (std::int64_t{b.Y} - a.Y == 1) // one row, crossed at its upper end: most edges of a road
-        return Edge{CeilStepper::Constant(a.X), rows.First, rows.End};
+        return Edge{CeilStepper::Constant(a.X), rows};
     const Int128 dx = Int128{b.X} - a.X;
     const Int128 dy = Int128{b.Y} - a.Y;
     const CeilOfLinear crossing{Int128{a.X} * dy - Int128{a.Y} * dx, dx, dy};
-    return Edge{CeilStepper(crossing, rows.First), rows.First, rows.End};
+    return Edge{CeilStepper(crossing, rows.First), rows};
 }
 
 // Calls f(a, b) for each edge of the closed outline through the points, the closing one first.
@@ -64,37 +53,37 @@ void ForEachEdge(std::span<const PixelPoint> points, F f)
         f(points[previous], points[i]);
 }
 
-// The polygon's edges over rows top..end-1, by first row, and those entering on one row in
+// The polygon's edges over the rows `within`, by first row, and those entering on one row in
 // crossing order, so that the insertion sort below moves each past few others: a road enters
 // hundreds of one-row edges on one row. Counted into place by row, in the polygon's order,
-// which along a road already is the crossing order.
-std::vector<Edge> EdgesByFirstRow(std::span<const PixelPoint> points, std::int64_t top, std::int64_t end)
+// which along a road already is the crossing order. Kept out of FillPolygon: inlined there, it
+// costs the frame about one per cent more instructions.
+[[gnu::noinline]] std::vector<Edge> EdgesByFirstRow(std::span<const PixelPoint> points, const IndexRange& within)
 {
     if (points.empty())
         return {};
     // Only the rows of the polygon's own height are counted: a wheel has a few dozen.
     const auto [highest, lowest] = std::minmax_element(points.begin(), points.end(), [](PixelPoint a, PixelPoint b) { return a.Y < b.Y; });
-    top = std::max<std::int64_t>(top, highest->Y);
-    end = std::min<std::int64_t>(end, lowest->Y);
-    if (top >= end)
+    const IndexRange counted = Intersection(within, {highest->Y, lowest->Y});
+    if (counted.Empty())
         return {};
-    // Where row r's edges begin, for r = top..end; every first row lies in top..end-1.
-    std::vector<std::size_t> rowStart(static_cast<std::size_t>(end - top) + 1, 0);
-    const auto index = [top](const RowSpan& rows) { return static_cast<std::size_t>(rows.First - top); };
+    // Where row r's edges begin, for r = First..End; every first row lies in the counted rows.
+    std::vector<std::size_t> rowStart(static_cast<std::size_t>(counted.End - counted.First) + 1, 0);
+    const auto index = [top = counted.First](const IndexRange& rows) { return static_cast<std::size_t>(rows.First - top); };
     ForEachEdge(points, [&](PixelPoint a, PixelPoint b) {
-        if (const auto rows = RowsCrossed(a, b, top, end))
-            ++rowStart[index(*rows) + 1];
+        if (const IndexRange rows = RowsCrossed(a, b, counted); !rows.Empty())
+            ++rowStart[index(rows) + 1];
     });
     std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
     std::vector<Edge> edges(rowStart.back());
     ForEachEdge(points, [&](PixelPoint a, PixelPoint b) {
-        if (const auto rows = RowsCrossed(a, b, top, end))
-            edges[rowStart[index(*rows)]++] = MakeEdge(a, b, *rows);
+        if (const IndexRange rows = RowsCrossed(a, b, counted); !rows.Empty())
+            edges[rowStart[index(rows)]++] = MakeEdge(a, b, rows);
     });
 
     const auto byCrossing = [](const Edge& l, const Edge& r) { return l.crossing.Value() < r.crossing.Value(); };
     for (auto row = edges.begin(); row != edges.end();) {
-        const auto rowEnd = std::find_if(row, edges.end(), [&](const Edge& e) { return e.firstRow != row->firstRow; });
+        const auto rowEnd = std::find_if(row, edges.end(), [&](const Edge& e) { return e.rows.First != row->rows.First; });
         // A closed outline may come back to a row it left: two sorted runs, merged in one pass.
         const auto secondRun = std::is_sorted_until(row, rowEnd, byCrossing);
         if (std::is_sorted(secondRun, rowEnd, byCrossing))
@@ -126,22 +115,22 @@ void SortByCrossing(Edge* edges, std::size_t count)
 // array: [0, active) cross the current row, [next, size) are still to come.
 void Surface::FillPolygon(std::span<const PixelPoint> points)
 {
-    std::vector<Edge> edges = EdgesByFirstRow(points, m_clipTop, m_clipBottom + 1);
+    std::vector<Edge> edges = EdgesByFirstRow(points, {m_clipTop, std::int64_t{m_clipBottom} + 1});
 
     std::size_t active = 0;
     std::size_t next = 0;
     std::int64_t y = 0;
     while (active > 0 || next < edges.size()) {
         if (active == 0)
-            y = edges[next].firstRow; // skip rows that no edge crosses
-        while (next < edges.size() && edges[next].firstRow == y)
+            y = edges[next].rows.First; // skip rows that no edge crosses
+        while (next < edges.size() && edges[next].rows.First == y)
             edges[active++] = edges[next++];
         SortByCrossing(edges.data(), active);
         for (std::size_t k = 0; k + 1 < active; k += 2)
             BrushSpan(y, edges[k].crossing.Value(), edges[k + 1].crossing.Value() - 1);
         std::size_t kept = 0;
         for (std::size_t k = 0; k < active; ++k) {
-            if (edges[k].endRow == y + 1)
+            if (edges[k].rows.End == y + 1)
                 continue;
             edges[k].crossing.Next();
             edges[kept++] = edges[k];

@@ -4,6 +4,7 @@
 // 33 bits and products of two differences up to 66 bits: the helpers work in 128 bits.
 
 #include "Check.h"
+#include "IndexRange.h"
 
 #include <cstdint>
 
@@ -71,12 +72,6 @@ constexpr std::uint64_t FloorRoot(UInt128 m, UInt128 d)
     return ISqrt(static_cast<std::uint64_t>(m / d));
 }
 
-// A range of indices i, First..Last; empty when First > Last.
-struct IndexRange {
-    std::int64_t First;
-    std::int64_t Last;
-};
-
 // ceil((Base + Step * i) / Den) for integers i, with Den > 0: the form of the line rule and
 // of a polygon edge's crossings, row by row.
 struct CeilOfLinear {
@@ -94,13 +89,13 @@ struct CeilOfLinear {
         constexpr Int128 all = Int128{1} << 62;
         const auto clamp = [](Int128 v) { return static_cast<std::int64_t>(v < -all ? -all : v > all ? all : v); };
         if (Step == 0)
-            return (lo <= At(0) && At(0) <= hi) ? IndexRange{clamp(-all), clamp(all)} : IndexRange{1, 0};
+            return (lo <= At(0) && At(0) <= hi) ? IndexRange{clamp(-all), clamp(all)} : IndexRange{};
         // At(i) >= lo  <=>  Base + Step i > Den (lo - 1);  At(i) <= hi  <=>  Base + Step i <= Den hi.
         const Int128 above = Den * (lo - 1) - Base;
         const Int128 upTo = Den * hi - Base;
         if (Step > 0)
-            return {clamp(FloorDiv(above, Step) + 1), clamp(FloorDiv(upTo, Step))};
-        return {clamp(CeilDiv(upTo, Step)), clamp(CeilDiv(above, Step) - 1)};
+            return {clamp(FloorDiv(above, Step) + 1), clamp(FloorDiv(upTo, Step) + 1)};
+        return {clamp(CeilDiv(upTo, Step)), clamp(CeilDiv(above, Step))};
     }
 };
 

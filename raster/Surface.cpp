@@ -20,10 +20,11 @@ Surface::Surface(std::uint32_t* pixels, int width, int height, int stride)
 
 void Surface::SetClip(const PixelRect& clip)
 {
-    m_clipLeft = std::max(clip.X1, 0);
-    m_clipTop = std::max(clip.Y1, 0);
-    m_clipRight = std::min(clip.X2, m_width) - 1;
-    m_clipBottom = std::min(clip.Y2, m_height) - 1;
+    const PixelRect inside = Intersection(clip, {0, 0, m_width, m_height});
+    m_clipLeft = inside.X1;
+    m_clipTop = inside.Y1;
+    m_clipRight = inside.X2 - 1;
+    m_clipBottom = inside.Y2 - 1;
 }
 
 void Surface::Fill(std::uint32_t bgr)

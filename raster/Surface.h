@@ -30,7 +30,6 @@ public:
 
     // Columns X1..X2-1 and rows Y1..Y2-1, cut to the image.
     void SetClip(const PixelRect& clip);
-    PixelRect Clip() const { return {m_clipLeft, m_clipTop, m_clipRight + 1, m_clipBottom + 1}; }
 
     // The clip rectangle filled with one colour, pen and brush aside.
     void Fill(std::uint32_t bgr);

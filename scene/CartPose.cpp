@@ -3,8 +3,6 @@
 #include "Check.h"
 #include "Hyperbolic.h"
 
-#include <algorithm>
-
 // Expressions are evaluated in long double and rounded to pixels from that value; yc and the
 // right wheel's centre x are named quantities and stored as doubles first.
 
@@ -52,15 +50,13 @@ CartPose ComputeCartPose(const SceneGeometry& g, double cartX, int baseline)
     return pose;
 }
 
-RowRange CartRows(const SceneGeometry& g, int baseline)
+raster::IndexRange CartRows(const SceneGeometry& g, int baseline)
 {
     // Only the wheels' rows depend on where the cart stands.
     const CartPose anywhere = ComputeCartPose(g, 0.0, baseline);
-    const RowRange wheels = WheelRows(g, baseline);
-    return {
-        std::min({anywhere.Body.Y1, anywhere.LeftDot.Y1, wheels.First}),
-        std::max({anywhere.Body.Y2, anywhere.LeftDot.Y2, wheels.End}),
-    };
+    const raster::IndexRange body{anywhere.Body.Y1, anywhere.Body.Y2};
+    const raster::IndexRange dots{anywhere.LeftDot.Y1, anywhere.LeftDot.Y2};
+    return raster::Union(raster::Union(body, dots), WheelRows(g, baseline));
 }
 
 std::int32_t RightAxleColumn(const SceneGeometry& g, double cartX)

@@ -20,7 +20,7 @@ struct CartPose {
 CartPose ComputeCartPose(const SceneGeometry& geometry, double cartX, int baseline);
 
 // The rows the cart can cover wherever it stands: body, wheels and axle dots.
-RowRange CartRows(const SceneGeometry& geometry, int baseline);
+raster::IndexRange CartRows(const SceneGeometry& geometry, int baseline);
 
 // xb for the cart at cartX: nearest(xa + Wheelbase), the sum formed as a real number.
 std::int32_t RightAxleColumn(const SceneGeometry& geometry, double cartX);

@@ -116,7 +116,7 @@ void AppendCornerPathPoints(const SceneGeometry& g, int first, int last, int bas
 }
 
 // As for the wheels, the rows of sines -1 and 1 bound all others.
-RowRange CornerPathRows(const SceneGeometry& g, int baseline)
+raster::IndexRange CornerPathRows(const SceneGeometry& g, int baseline)
 {
     return {CornerPathRow(g, -1.0L, baseline), CornerPathRow(g, 1.0L, baseline) + 1};
 }

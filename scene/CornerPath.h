@@ -22,7 +22,7 @@ raster::PixelPoint CornerPathPoint(const SceneGeometry& geometry, int axle, int 
 raster::PixelPoint CornerPathPointExtended(const SceneGeometry& geometry, int axle, int baseline);
 
 // The rows the path's points can take, wherever it ends.
-RowRange CornerPathRows(const SceneGeometry& geometry, int baseline);
+raster::IndexRange CornerPathRows(const SceneGeometry& geometry, int baseline);
 
 // CornerPathPoint for the axle columns first..last, appended in that order.
 void AppendCornerPathPoints(const SceneGeometry& geometry, int first, int last, int baseline, std::vector<raster::PixelPoint>& points);

@@ -10,26 +10,6 @@
 namespace scene {
 namespace {
 
-bool IsEmpty(const raster::PixelRect& r)
-{
-    return r.X1 >= r.X2 || r.Y1 >= r.Y2;
-}
-
-raster::PixelRect Union(const raster::PixelRect& a, const raster::PixelRect& b)
-{
-    if (IsEmpty(a))
-        return b;
-    if (IsEmpty(b))
-        return a;
-    return {std::min(a.X1, b.X1), std::min(a.Y1, b.Y1), std::max(a.X2, b.X2), std::max(a.Y2, b.Y2)};
-}
-
-raster::PixelRect Intersection(const raster::PixelRect& a, const raster::PixelRect& b)
-{
-    const raster::PixelRect common{std::max(a.X1, b.X1), std::max(a.Y1, b.Y1), std::min(a.X2, b.X2), std::min(a.Y2, b.Y2)};
-    return IsEmpty(common) ? raster::PixelRect{} : common;
-}
-
 // Whether every pixel of the surface is white, as the first target of a store must be.
 [[maybe_unused]] bool IsWhite(const raster::Surface& surface)
 {
@@ -47,14 +27,14 @@ raster::PixelRect BoundsOf(std::span<const raster::PixelPoint> points)
     KANTROLLBAHN_CHECK(!points.empty());
     raster::PixelRect box{points[0].X, points[0].Y, points[0].X + 1, points[0].Y + 1};
     for (const raster::PixelPoint& p : points)
-        box = Union(box, {p.X, p.Y, p.X + 1, p.Y + 1});
+        box = raster::Union(box, {p.X, p.Y, p.X + 1, p.Y + 1});
     return box;
 }
 
 raster::PixelRect CartBounds(const CartPose& pose)
 {
-    raster::PixelRect box = Union(pose.Body, Union(pose.LeftDot, pose.RightDot));
-    return Union(box, Union(BoundsOf(pose.LeftWheel.Points()), BoundsOf(pose.RightWheel.Points())));
+    const raster::PixelRect box = raster::Union(pose.Body, raster::Union(pose.LeftDot, pose.RightDot));
+    return raster::Union(box, raster::Union(BoundsOf(pose.LeftWheel.Points()), BoundsOf(pose.RightWheel.Points())));
 }
 
 // The index of the path point for that axle column; the path's first point for those before.
@@ -111,11 +91,10 @@ void FrameStore::Rebuild(const Key& key)
         return;
 
     // The lines and fills between the points of the cart and the path lie in their rows too.
-    const RowRange cart = CartRows(m_geometry, m_baseline);
-    const RowRange path = CornerPathRows(m_geometry, m_baseline);
-    m_bandTop = std::clamp(std::min(cart.First, path.First), 0, key.Height);
-    m_bandEnd = std::clamp(std::max(cart.End, path.End), m_bandTop, key.Height);
-    m_band.resize(static_cast<std::size_t>(m_bandEnd - m_bandTop) * static_cast<std::size_t>(key.Width));
+    const raster::IndexRange rows = raster::Union(CartRows(m_geometry, m_baseline), CornerPathRows(m_geometry, m_baseline));
+    m_bandArea = raster::Intersection({0, static_cast<int>(rows.First), key.Width, static_cast<int>(rows.End)},
+                                      {0, 0, key.Width, key.Height});
+    m_band.resize(static_cast<std::size_t>(m_bandArea.Height()) * static_cast<std::size_t>(key.Width));
 }
 
 void FrameStore::DrawRoad(raster::Surface& surface)
@@ -128,20 +107,20 @@ void FrameStore::DrawRoad(raster::Surface& surface)
         return;
 
     const std::size_t width = static_cast<std::size_t>(surface.Width());
-    for (int y = m_bandTop; y < m_bandEnd; ++y) {
+    for (int y = m_bandArea.Y1; y < m_bandArea.Y2; ++y) {
         const std::uint32_t* row = surface.Pixels() + static_cast<std::ptrdiff_t>(y) * surface.Stride();
-        std::copy_n(row, width, m_band.begin() + static_cast<std::ptrdiff_t>((y - m_bandTop) * width));
+        std::copy_n(row, width, m_band.begin() + static_cast<std::ptrdiff_t>((y - m_bandArea.Y1) * width));
     }
 }
 
 void FrameStore::RestoreBand(raster::Surface& surface, const raster::PixelRect& area) const
 {
     const std::size_t width = static_cast<std::size_t>(surface.Width());
-    const int end = std::min(area.Y2, m_bandEnd);
-    for (int y = std::max(area.Y1, m_bandTop); y < end; ++y) {
-        const auto kept = m_band.begin() + static_cast<std::ptrdiff_t>((y - m_bandTop) * width);
+    const raster::PixelRect restored = raster::Intersection(area, m_bandArea);
+    for (int y = restored.Y1; y < restored.Y2; ++y) {
+        const auto kept = m_band.begin() + static_cast<std::ptrdiff_t>((y - m_bandArea.Y1) * width);
         std::uint32_t* row = surface.Pixels() + static_cast<std::ptrdiff_t>(y) * surface.Stride();
-        std::copy(kept + area.X1, kept + area.X2, row + area.X1);
+        std::copy(kept + restored.X1, kept + restored.X2, row + restored.X1);
     }
 }
 
@@ -182,14 +161,14 @@ raster::PixelRect FrameStore::Draw(raster::Surface& surface, const FrameInput& i
     } else if (input.ShowCornerPath == m_showsPath && !movedLeft) {
         // The cart moved right or stayed: what differs is under the old cart, the new one and
         // the path's new segments (from the old end point, which they draw for the first time).
-        raster::PixelRect area = Union(m_cart, cart);
+        raster::PixelRect area = raster::Union(m_cart, cart);
         if (!path.empty())
-            area = Union(area, BoundsOf(path.subspan(PathIndex(m_leftAxle))));
-        redrawn = changed = Intersection(area, whole);
+            area = raster::Union(area, BoundsOf(path.subspan(PathIndex(m_leftAxle))));
+        redrawn = changed = raster::Intersection(area, whole);
         RestoreBand(surface, redrawn);
     } else {
         // Outside the band only the road is ever drawn.
-        redrawn = {0, m_bandTop, surface.Width(), m_bandEnd};
+        redrawn = m_bandArea;
         RestoreBand(surface, redrawn);
     }
     surface.SetClip(redrawn);

@@ -73,10 +73,9 @@ private:
     SceneGeometry m_geometry;
     int m_baseline = 0;
     std::vector<raster::PixelPoint> m_road;
-    // Rows m_bandTop..m_bandEnd-1 of the road and hatch alone; above and below them only the
+    // The full-width rows of m_bandArea, road and hatch alone; above and below them only the
     // road is ever drawn. Kept for many frames only.
-    int m_bandTop = 0;
-    int m_bandEnd = 0;
+    raster::PixelRect m_bandArea;
     std::vector<std::uint32_t> m_band;
     // Corner path points for the axle columns -100, -99, ...
     std::vector<raster::PixelPoint> m_path;

@@ -181,7 +181,7 @@ WheelPolygon WheelCornersExtended(const SceneGeometry& g, double rollAngle, doub
 
 // Every step of the row's formula and its rounding keep the order of the sine, so the rows of
 // sines -1 and 1 bound all others.
-RowRange WheelRows(const SceneGeometry& g, int baseline)
+raster::IndexRange WheelRows(const SceneGeometry& g, int baseline)
 {
     return {WheelCornerRow(g, -1.0L, baseline), WheelCornerRow(g, 1.0L, baseline) + 1};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FieldRanges.h"
+#include "IndexRange.h"
 #include "PixelPoint.h"
 
 #include <array>
@@ -69,13 +70,7 @@ WheelPolygon WheelCorners(const SceneGeometry& geometry, double rollAngle, doubl
 // pixels, faster.
 WheelPolygon WheelCornersExtended(const SceneGeometry& geometry, double rollAngle, double centreX, int baseline);
 
-// Rows First..End-1.
-struct RowRange {
-    int First = 0;
-    int End = 0;
-};
-
 // The rows a wheel's corners can take at any roll angle and centre.
-RowRange WheelRows(const SceneGeometry& geometry, int baseline);
+raster::IndexRange WheelRows(const SceneGeometry& geometry, int baseline);
 
 } // namespace scene

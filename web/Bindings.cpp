@@ -1,8 +1,8 @@
 // The form as the page's JavaScript sees it: the layout table to build the controls from, the
-// handlers to run on their events, the spin buttons' rule and the frame's pixels to show.
+// dispatch to run their events and keys through, the spin buttons' rule and the frame's pixels
+// to show.
 
 #include "ApplicationTitle.h"
-#include "FailureReport.h"
 #include "Focus.h"
 #include "Form.h"
 #include "FormLayout.h"
@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -105,10 +104,42 @@ struct Repaint {
     std::string Description;
 };
 
-Repaint ToPage(form::Repaint repaint)
+Repaint ToPage(const form::Repaint& repaint)
 {
     const raster::PixelRect& changed = repaint.Changed;
-    return {changed.X1, changed.Y1, changed.X2, changed.Y2, std::move(repaint.Description)};
+    return {changed.X1, changed.Y1, changed.X2, changed.Y2, repaint.Description};
+}
+
+val Text(std::string_view utf8)
+{
+    return val(std::string(utf8));
+}
+
+// What changed, as an object that holds only the members that did: caption (control, text),
+// repaint, focus, step (spinButtons, direction), pressed; keyTaken always.
+val PageChanges(const form::Changes& changes)
+{
+    val page = val::object();
+    if (changes.NewCaption) {
+        val caption = val::object();
+        caption.set("control", Text(changes.NewCaption->Control));
+        caption.set("text", Text(changes.NewCaption->Text));
+        page.set("caption", caption);
+    }
+    if (changes.Redrawn)
+        page.set("repaint", ToPage(*changes.Redrawn));
+    if (!changes.Focus.empty())
+        page.set("focus", Text(changes.Focus));
+    if (changes.Step) {
+        val step = val::object();
+        step.set("spinButtons", Text(changes.Step->SpinButtons));
+        step.set("direction", changes.Step->Direction);
+        page.set("step", step);
+    }
+    if (!changes.Pressed.empty())
+        page.set("pressed", Text(changes.Pressed));
+    page.set("keyTaken", changes.KeyTaken);
+    return page;
 }
 
 // The timer's ticks come from the page: an object with start(), true when the ticks run, and
@@ -131,9 +162,8 @@ private:
     val m_ticks;
 };
 
-// The handlers as the page calls them. A failure that escapes one skips the rest of it, as in
-// the desktop programs: the page's showFailure(title, text) shows it, the handler gives null,
-// and the page goes on. This file alone catches exceptions; the drawing below runs without.
+// The form's dispatch for the page. A handler's failure is shown by the page's
+// showFailure(title, text), as the desktop programs show it, and the page goes on.
 class Form {
 public:
     Form(val ticks, val showFailure)
@@ -142,32 +172,33 @@ public:
     {
     }
 
-    val FormCreate(const ControlReadings& readings)
+    val Run(const std::string& part, form::Event event, const ControlReadings& readings)
     {
-        return Reporting([&] {
-            m_form.FormCreate(readings.View());
-            return val::undefined();
-        });
+        return PageChanges(Dispatch(part, event, readings));
     }
+
+    // The handlers by their names, each its event through the dispatch; a failed one gives null.
+    void FormCreate(const ControlReadings& readings) { Dispatch(form::FormName, form::Event::Created, readings); }
     val PaintBox1Paint(const ControlReadings& readings)
     {
-        return Reporting([&] { return ToPage(m_form.PaintBox1Paint(readings.View())); });
+        return Repainted(Dispatch("PaintBox1", form::Event::PaintRequest, readings));
     }
     val Edit3Change(const ControlReadings& readings)
     {
-        return Reporting([&] { return ToPage(m_form.Edit3Change(readings.View())); });
+        return Repainted(Dispatch("Edit3", form::Event::TextChanged, readings));
     }
     val Timer1Timer(const ControlReadings& readings)
     {
-        return Reporting([&] { return ToPage(m_form.Timer1Timer(readings.View())); });
+        return Repainted(Dispatch(form::TimerName, form::Event::Tick, readings));
     }
     val Button2Click(const ControlReadings& readings)
     {
-        return Reporting([&] { return ToPage(m_form.Button2Click(readings.View())); });
+        return Repainted(Dispatch("Button2", form::Event::Click, readings));
     }
     val Button1Click()
     {
-        return Reporting([&] { return std::string(m_form.Button1Click(m_timer)); });
+        const form::Changes changes = Dispatch("Button1", form::Event::Click, {});
+        return changes.NewCaption ? Text(changes.NewCaption->Text) : val::null();
     }
 
     int FrameWidth() const { return m_form.Frame().Width(); }
@@ -184,15 +215,17 @@ public:
     }
 
 private:
-    template <typename Handler>
-    val Reporting(Handler&& handler)
+    form::Changes Dispatch(std::string_view part, form::Event event, const ControlReadings& readings)
     {
-        try {
-            return val(handler());
-        } catch (const std::exception& failure) {
-            m_showFailure(std::string(form::ApplicationTitle), form::FailureText(failure.what()));
-            return val::null();
-        }
+        form::Changes changes = m_form.Run(part, event, readings.View(), m_timer);
+        if (changes.Failure)
+            m_showFailure(std::string(form::ApplicationTitle), *changes.Failure);
+        return changes;
+    }
+
+    static val Repainted(const form::Changes& changes)
+    {
+        return changes.Redrawn ? val(ToPage(*changes.Redrawn)) : val::null();
     }
 
     form::Form m_form;
@@ -205,6 +238,11 @@ val Step(form::SpinButtons& spinButtons, const std::u16string& fieldText, int di
 {
     const std::optional<std::u16string> stepped = spinButtons.Step(fieldText, direction);
     return stepped ? val(*stepped) : val::null();
+}
+
+val Press(const std::string& focused, form::Key key, bool repeated)
+{
+    return PageChanges(form::Form::Press(focused, key, repeated));
 }
 
 } // namespace
@@ -234,6 +272,7 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
 
     class_<Form>("Form")
         .constructor<val, val>()
+        .function("Run", &Form::Run)
         .function("FormCreate", &Form::FormCreate)
         .function("PaintBox1Paint", &Form::PaintBox1Paint)
         .function("Edit3Change", &Form::Edit3Change)
@@ -252,6 +291,13 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
     class_<form::SpinButtons>("SpinButtons")
         .constructor<fields::FieldRange>()
         .function("Step", &Step);
+
+    enum_<form::Event>("Event")
+        .value("Created", form::Event::Created)
+        .value("PaintRequest", form::Event::PaintRequest)
+        .value("TextChanged", form::Event::TextChanged)
+        .value("Click", form::Event::Click)
+        .value("Tick", form::Event::Tick);
 
     enum_<form::Key>("Key")
         .value("Tab", form::Key::Tab)
@@ -279,4 +325,5 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
         .value("Click", form::KeyAction::Click);
 
     function("ActionFor", &form::ActionFor);
+    function("Press", &Press);
 }

@@ -1,15 +1,13 @@
 #include "FailureBox.h"
 
 #include "ApplicationTitle.h"
-#include "FailureReport.h"
 #include "WideText.h"
 
 namespace windows {
 
-void ShowFailure(HWND owner, const std::exception& failure)
+void ShowFailure(HWND owner, std::string_view text)
 {
-    MessageBoxW(owner, Wide(form::FailureText(failure.what())).c_str(), Wide(form::ApplicationTitle).c_str(),
-                MB_OK | MB_ICONSTOP);
+    MessageBoxW(owner, Wide(text).c_str(), Wide(form::ApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
 }
 
 } // namespace windows

@@ -1,22 +1,27 @@
 #pragma once
 
+#include "FailureReport.h"
+
 #include <windows.h>
 
 #include <exception>
+#include <string_view>
 
 namespace windows {
 
-// Shows the failure in a modal stop box with an OK button, captioned with the program's name.
-void ShowFailure(HWND owner, const std::exception& failure);
+// Shows a failure, in the words the form gives it (UTF-8), in a modal stop box with an OK
+// button, captioned with the program's name.
+void ShowFailure(HWND owner, std::string_view text);
 
-// Runs one event handler; a failure skips the rest of it and is shown, and the program goes on.
-template <typename Handler>
-void RunReportingFailure(HWND owner, Handler&& handler)
+// Runs the window's own work outside the form's handlers, which report their failures
+// themselves; a failure skips the rest of it and is shown, and the program goes on.
+template <typename Work>
+void RunReportingFailure(HWND owner, Work&& work)
 {
     try {
-        handler();
+        work();
     } catch (const std::exception& failure) {
-        ShowFailure(owner, failure);
+        ShowFailure(owner, form::FailureText(failure.what()));
     }
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "Keyboard.h"
+
 #include <windows.h>
 
-#include <functional>
+#include <optional>
 
 namespace windows {
 
-// The keyboard table's actions for a key pressed in the form, done with Windows' controls.
-// The message loop asks before the dialog manager; true when the key was taken. stepField
-// steps a field by +1 or -1 as its spin buttons do.
-bool TakeFormKey(const MSG& message, HWND form, const std::function<void(HWND field, int step)>& stepField);
+// The form's key for a key pressed; nothing for the keys the form leaves to Windows.
+std::optional<form::Key> FormKey(const MSG& message);
 
 } // namespace windows

@@ -6,18 +6,15 @@
 #include <initguid.h>
 #include <oleacc.h>
 
-#include <algorithm>
+// IID_PPV_ARGS takes the interface's identifier from its type; MinGW-w64's oleacc.h names it
+// only as IID_IAccPropServices.
+__CRT_UUID_DECL(IAccPropServices, 0x6e26e776, 0x04f0, 0x495d, 0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69)
 
 namespace windows {
 
 namespace {
 
 constexpr wchar_t ClassName[] = L"KantrollbahnPaintBox";
-
-raster::PixelRect Clipped(const raster::PixelRect& area, int width, int height)
-{
-    return {std::max(area.X1, 0), std::max(area.Y1, 0), std::min(area.X2, width), std::min(area.Y2, height)};
-}
 
 } // namespace
 
@@ -39,16 +36,12 @@ PaintBox::PaintBox(const animation::KeptFrame& frame, std::function<void()> fram
 {
 }
 
-PaintBox::~PaintBox()
-{
-    if (m_accessibleProperties)
-        m_accessibleProperties->Release();
-}
+PaintBox::~PaintBox() = default;
 
 HWND PaintBox::Create(HWND parent, int id, const wchar_t* name, HINSTANCE instance)
 {
-    CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                     reinterpret_cast<void**>(&m_accessibleProperties));
+    CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                     IID_PPV_ARGS(m_accessibleProperties.ReleaseAndGetAddressOf()));
     return BaseWindow::Create(0, ClassName, name, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
 }
@@ -65,8 +58,8 @@ void PaintBox::Show(const raster::PixelRect& changed)
     // Inside our own paint the frame is copied right after the redraw returns.
     if (m_painting)
         return;
-    const raster::PixelRect area = Clipped(changed, m_frame.Width(), m_frame.Height());
-    if (area.X1 >= area.X2 || area.Y1 >= area.Y2)
+    const raster::PixelRect area = raster::Intersection(changed, FrameArea());
+    if (area.Empty())
         return;
     if (const WindowDC dc(Handle()); dc.Get())
         Copy(dc.Get(), area);
@@ -117,8 +110,8 @@ void PaintBox::Paint()
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(Handle(), &paint);
     const RECT& r = paint.rcPaint;
-    const raster::PixelRect area = Clipped({r.left, r.top, r.right, r.bottom}, m_frame.Width(), m_frame.Height());
-    if (area.X1 < area.X2 && area.Y1 < area.Y2) {
+    const raster::PixelRect area = raster::Intersection({r.left, r.top, r.right, r.bottom}, FrameArea());
+    if (!area.Empty()) {
         Copy(dc, area);
         if (m_shown)
             m_shown(area);
@@ -130,7 +123,7 @@ void PaintBox::Copy(HDC dc, const raster::PixelRect& area) const
 {
     // A top-down DIB of the area's rows alone, so the source's first row is the area's first
     // row whichever way a system counts rows from the bottom of a bitmap.
-    const int rows = area.Y2 - area.Y1;
+    const int rows = static_cast<int>(area.Height());
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = m_frame.Stride();
@@ -139,7 +132,7 @@ void PaintBox::Copy(HDC dc, const raster::PixelRect& area) const
     info.bmiHeader.biBitCount = 32; // the frame's words are B, G, R, A in memory, as BI_RGB takes them
     info.bmiHeader.biCompression = BI_RGB;
     const std::uint32_t* firstRow = m_frame.Pixels() + static_cast<std::size_t>(area.Y1) * m_frame.Stride();
-    SetDIBitsToDevice(dc, area.X1, area.Y1, static_cast<DWORD>(area.X2 - area.X1), static_cast<DWORD>(rows), area.X1,
+    SetDIBitsToDevice(dc, area.X1, area.Y1, static_cast<DWORD>(area.Width()), static_cast<DWORD>(rows), area.X1,
                       0, 0, static_cast<UINT>(rows), firstRow, &info, DIB_RGB_COLORS);
 }
 

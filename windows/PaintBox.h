@@ -6,6 +6,7 @@
 #include "PixelPoint.h"
 
 #include <windows.h>
+#include <wrl/client.h>
 
 #include <functional>
 #include <string_view>
@@ -23,7 +24,7 @@ public:
 
     // frameNeeded redraws the kept frame at this area's size.
     PaintBox(const animation::KeptFrame& frame, std::function<void()> frameNeeded);
-    ~PaintBox();
+    ~PaintBox(); // where IAccPropServices is complete, for the pointer's release
 
     HWND Create(HWND parent, int id, const wchar_t* name, HINSTANCE instance);
 
@@ -46,6 +47,7 @@ public:
 private:
     void Paint();
     void Copy(HDC dc, const raster::PixelRect& area) const;
+    raster::PixelRect FrameArea() const { return {0, 0, m_frame.Width(), m_frame.Height()}; }
 
     const animation::KeptFrame& m_frame;
     std::function<void()> m_frameNeeded;
@@ -53,7 +55,7 @@ private:
     bool m_painting = false;
     form::ShownDescription m_description;
     // The system's store of accessible properties; none where the system has none.
-    IAccPropServices* m_accessibleProperties = nullptr;
+    Microsoft::WRL::ComPtr<IAccPropServices> m_accessibleProperties;
 };
 
 } // namespace windows

@@ -10,6 +10,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace windows {
 
@@ -18,16 +19,21 @@ namespace {
 constexpr wchar_t FormClassName[] = L"KantrollbahnForm";
 constexpr UINT_PTR Timer1Id = 1;
 
-} // namespace
+// Each control kind's notification for the form's event.
+std::optional<form::Event> EventOf(form::ControlKind kind, WORD notification)
+{
+    switch (kind) {
+    case form::ControlKind::Edit:
+        return notification == EN_CHANGE ? std::optional(form::Event::TextChanged) : std::nullopt;
+    case form::ControlKind::CheckBox:
+    case form::ControlKind::Button:
+        return notification == BN_CLICKED ? std::optional(form::Event::Click) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
 
-const TForm1::Wiring TForm1::Wirings[] = {
-    {"Edit1", EN_CHANGE, &TForm1::Edit3Change},
-    {"Edit2", EN_CHANGE, &TForm1::Edit3Change},
-    {"Edit3", EN_CHANGE, &TForm1::Edit3Change},
-    {"CheckBox1", BN_CLICKED, &TForm1::PaintBox1Paint},
-    {"Button1", BN_CLICKED, &TForm1::Button1Click},
-    {"Button2", BN_CLICKED, &TForm1::Button2Click},
-};
+} // namespace
 
 void TForm1::PrepareProcess(HINSTANCE instance)
 {
@@ -50,7 +56,7 @@ void TForm1::PrepareProcess(HINSTANCE instance)
 
 TForm1::TForm1(HINSTANCE instance, const TimerMaker& makeTimer)
     : Panel1(*this)
-    , PaintBox1(m_form.Frame(), [this] { Run(&TForm1::PaintBox1Paint); })
+    , PaintBox1(m_form.Frame(), [this] { Dispatch("PaintBox1", form::Event::PaintRequest); })
 {
     Create(FormExStyle, FormClassName, Wide(form::Window.Caption).c_str(), FormStyle, nullptr, nullptr, instance);
     m_controls.Build(Handle(), Panel1, PaintBox1, instance);
@@ -95,7 +101,15 @@ void TForm1::Show(int showCommand)
 
 bool TForm1::TakeNavigationKey(const MSG& message)
 {
-    return TakeFormKey(message, Handle(), [this](HWND field, int direction) { StepField(field, direction); });
+    const std::optional<form::Key> key = FormKey(message);
+    const HWND focus = GetFocus();
+    const form::Control* focused = focus ? m_controls.RowOf(focus) : nullptr;
+    if (!key || !focused)
+        return false;
+    // Bit 30: the key was down before, so this is a held key's repeat.
+    const form::Changes changes = form::Form::Press(focused->Name, *key, (message.lParam & (1 << 30)) != 0);
+    Apply(changes);
+    return changes.KeyTaken;
 }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -103,7 +117,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_TIMER:
         if (wParam == Timer1Id) {
-            Run(&TForm1::Timer1Timer);
+            Dispatch(form::TimerName, form::Event::Tick);
             return 0;
         }
         break;
@@ -155,9 +169,8 @@ void TForm1::OnCommand(WORD id, WORD notification)
     }
     if (!m_created)
         return;
-    for (const Wiring& wiring : Wirings)
-        if (wiring.Control == row->Name && wiring.Notification == notification)
-            Run(wiring.Run);
+    if (const std::optional<form::Event> event = EventOf(row->Kind, notification))
+        Dispatch(row->Name, *event);
 }
 
 LRESULT TForm1::OnNotify(const NMHDR& header)
@@ -169,26 +182,49 @@ LRESULT TForm1::OnNotify(const NMHDR& header)
     if (spin == m_spins.end())
         return 0;
     // A held button speeds up by taking bigger steps; the shared rule steps by one each time.
-    StepField(spin->Field, reinterpret_cast<const NMUPDOWN&>(header).iDelta > 0 ? 1 : -1);
+    Step(*spin, reinterpret_cast<const NMUPDOWN&>(header).iDelta > 0 ? 1 : -1);
     // Refused: the control changes nothing itself.
     return TRUE;
 }
 
-void TForm1::StepField(HWND field, int direction)
+void TForm1::Step(Spin& spin, int direction)
 {
-    const auto spin =
-        std::find_if(m_spins.begin(), m_spins.end(), [field](const Spin& s) { return s.Field == field; });
-    if (spin == m_spins.end())
-        return;
     RunReportingFailure(Handle(), [&] {
-        if (const auto text = spin->Rule.Step(View(WindowText(field)), direction))
-            SetWindowTextW(field, reinterpret_cast<const wchar_t*>(text->c_str()));
+        if (const auto text = spin.Rule.Step(View(WindowText(spin.Field)), direction))
+            SetWindowTextW(spin.Field, reinterpret_cast<const wchar_t*>(text->c_str()));
     });
 }
 
-void TForm1::Run(Handler handler)
+void TForm1::Dispatch(std::string_view part, form::Event event)
 {
-    RunReportingFailure(Handle(), [this, handler] { (this->*handler)(); });
+    Apply(m_form.Run(part, event, Readings(), *Timer1));
+}
+
+void TForm1::Apply(const form::Changes& changes)
+{
+    if (changes.NewCaption)
+        SetWindowTextW(m_controls.Named(changes.NewCaption->Control), Wide(changes.NewCaption->Text).c_str());
+    if (changes.Redrawn) {
+        PaintBox1.Show(changes.Redrawn->Changed);
+        PaintBox1.Describe(changes.Redrawn->Description);
+    }
+    if (changes.Failure)
+        ShowFailure(Handle(), *changes.Failure);
+    if (!changes.Focus.empty()) {
+        const HWND next = m_controls.Named(changes.Focus);
+        // Entering a field with the keyboard selects its whole text.
+        if (form::ControlNamed(changes.Focus).Kind == form::ControlKind::Edit)
+            SendMessageW(next, EM_SETSEL, 0, -1);
+        SetFocus(next);
+    }
+    if (changes.Step) {
+        const HWND upDown = m_controls.Named(changes.Step->SpinButtons);
+        Step(*std::find_if(m_spins.begin(), m_spins.end(), [upDown](const Spin& s) { return s.UpDown == upDown; }),
+             changes.Step->Direction);
+    }
+    // Not left to the dialog manager, which sends Enter to the form window as IDOK.
+    if (!changes.Pressed.empty())
+        SendMessageW(m_controls.Named(changes.Pressed), BM_CLICK, 0, 0);
 }
 
 form::ControlReadings TForm1::Readings()
@@ -204,41 +240,34 @@ form::ControlReadings TForm1::Readings()
     return readings;
 }
 
-void TForm1::Show(const form::Repaint& repaint)
-{
-    PaintBox1.Show(repaint.Changed);
-    PaintBox1.Describe(repaint.Description);
-}
-
 void TForm1::PaintBox1Paint()
 {
-    Show(m_form.PaintBox1Paint(Readings()));
+    Dispatch("PaintBox1", form::Event::PaintRequest);
 }
 
 void TForm1::Button1Click()
 {
-    const std::string_view caption = m_form.Button1Click(*Timer1);
-    SetWindowTextW(Button1, Wide(caption).c_str());
+    Dispatch("Button1", form::Event::Click);
 }
 
 void TForm1::Timer1Timer()
 {
-    Show(m_form.Timer1Timer(Readings()));
+    Dispatch(form::TimerName, form::Event::Tick);
 }
 
 void TForm1::FormCreate()
 {
-    m_form.FormCreate(Readings());
+    Dispatch(form::FormName, form::Event::Created);
 }
 
 void TForm1::Edit3Change()
 {
-    Show(m_form.Edit3Change(Readings()));
+    Dispatch("Edit3", form::Event::TextChanged);
 }
 
 void TForm1::Button2Click()
 {
-    Show(m_form.Button2Click(Readings()));
+    Dispatch("Button2", form::Event::Click);
 }
 
 } // namespace windows

@@ -20,8 +20,8 @@ namespace windows {
 
 // The main window: the drawing area above a panel with the size, corner count and speed
 // fields, the corner path check box, the start/stop button and the reset button, built from
-// the form's table with the system's own controls. Each event runs the form's handler; the
-// window shows what the handler returns and keeps no rule of its own.
+// the form's table with the system's own controls. It passes each control's notifications and
+// the keys on to the form as its events, and applies what changed; it keeps no rule of its own.
 class TForm1 : public BaseWindow<TForm1>, private Panel::Events {
     // Declared first: the drawing area shows its frame.
     form::Form m_form;
@@ -43,7 +43,7 @@ public:
     // and its text selected.
     void Show(int showCommand);
 
-    // The keys the form's keyboard table gives an action that the dialog manager would not do;
+    // The keys of the form's keyboard table that the dialog manager would not do as it says;
     // true when the key was taken. The message loop asks before the dialog manager.
     bool TakeNavigationKey(const MSG& message);
 
@@ -65,8 +65,6 @@ public:
     std::unique_ptr<form::TimerSwitch> Timer1;
     HWND Button2 = nullptr;
 
-    double CurrentSpeed() const { return m_form.Speed(); }
-
     void PaintBox1Paint();
     void Button1Click();
     void Timer1Timer();
@@ -81,21 +79,14 @@ private:
         HWND Field;
         form::SpinButtons Rule;
     };
-    using Handler = void (TForm1::*)();
-    struct Wiring {
-        std::string_view Control;
-        WORD Notification;
-        Handler Run;
-    };
 
     void OnCommand(WORD id, WORD notification) override;
     LRESULT OnNotify(const NMHDR& header) override;
-    void StepField(HWND field, int direction);
-    void ApplyDpi(UINT dpi);
-    void Run(Handler handler);
+    void Step(Spin& spin, int direction);
+    void Dispatch(std::string_view part, form::Event event);
+    void Apply(const form::Changes& changes);
 
     form::ControlReadings Readings();
-    void Show(const form::Repaint& repaint);
 
     FormControls m_controls;
     std::vector<Spin> m_spins;
@@ -106,8 +97,6 @@ private:
     // text; it is taken anew at each EN_CHANGE, which a field sends for every change of its
     // text. Asking the fields at every tick would cost more than the redraw under Wine.
     std::array<std::wstring, 3> m_fieldTexts;
-
-    static const Wiring Wirings[];
 };
 
 } // namespace windows

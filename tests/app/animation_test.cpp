@@ -5,6 +5,7 @@
 #include "PaintBox.h"
 #include "SceneFrame.h"
 #include "TForm1.h"
+#include "TickDistance.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -42,9 +43,9 @@ private slots:
         m_form = std::make_unique<TForm1>();
         QVERIFY(m_form->PaintBox1->Frame().isNull());
         QCOMPARE(CartX, 80.0);
-        QCOMPARE(m_form->CurrentSpeed(), 2.0);
         QVERIFY(!m_form->Timer1->IsEnabled());
         QCOMPARE(m_form->Button1->text(), QStringLiteral("Simulation"));
+        QCOMPARE(TickDistance(*m_form), 2.0);
     }
 
     void startStopStartKeepsTheCartAndDrawsNothing()
@@ -101,10 +102,10 @@ private slots:
         QFETCH(double, speed);
         const qint64 earlierFrame = m_form->PaintBox1->Frame().cacheKey();
         m_form->Edit3->setText(text);
-        QCOMPARE(m_form->CurrentSpeed(), speed);
         QCOMPARE(m_form->Edit3->text(), text);
         QCOMPARE(CartX, 80.0);
         QVERIFY(m_form->PaintBox1->Frame().cacheKey() != earlierFrame);
+        QCOMPARE(TickDistance(*m_form), speed);
     }
 
     void timerTickMovesTheCartBySpeedAndRedraws()

@@ -37,9 +37,10 @@ struct Step {
     Action What;
     QString Text;
     int Count = 1;
-    // What the redraw reads from the fields afterwards.
+    // What the redraw and the tick read from the fields afterwards.
     int CornerCount;
     int SizeValue;
+    double Speed;
 };
 
 } // namespace
@@ -55,32 +56,32 @@ private slots:
     void everyFrameAndTheScreenEqualTheFrameDrawnFromNothing()
     {
         const std::vector<Step> steps = {
-            {Action::SpeedText, "50", 1, 4, 25},
-            {Action::Tick, {}, 10, 4, 25},
-            {Action::ClickPath, {}, 1, 4, 25},
-            {Action::Tick, {}, 10, 4, 25},
-            {Action::CornerText, "16", 1, 16, 25},
-            {Action::Tick, {}, 5, 16, 25},
-            {Action::SizeText, "", 1, 16, 10},       // an emptied field reads as 0, raised to 10
-            {Action::Tick, {}, 5, 16, 10},
-            {Action::CornerText, "99", 1, 16, 10},   // beyond the range: no change of key
-            {Action::CornerText, "2", 1, 3, 10},
-            {Action::SizeText, "6O", 1, 3, 10},      // reading stops at the letter O
-            {Action::SizeText, "$3C", 1, 3, 60},
-            {Action::Tick, {}, 5, 3, 60},
-            {Action::Reset, {}, 1, 3, 60},
-            {Action::Tick, {}, 3, 3, 60},
-            {Action::ClickPath, {}, 1, 3, 60},
-            {Action::SpeedText, "7", 1, 3, 60},      // 0.7 per tick: several ticks per axle column
-            {Action::Tick, {}, 8, 3, 60},
-            {Action::SpeedText, "50", 1, 3, 60},
-            {Action::CornerText, "16", 1, 16, 60},
-            {Action::SizeText, "10", 1, 16, 10},
-            {Action::ClickPath, {}, 1, 16, 10},
-            {Action::NearRightEdge, {}, 1, 16, 10},
-            {Action::TickUntilWrap, {}, 5, 16, 10},
-            {Action::CornerText, "4", 1, 4, 10},
-            {Action::Tick, {}, 5, 4, 10},
+            {Action::SpeedText, "50", 1, 4, 25, 5.0},
+            {Action::Tick, {}, 10, 4, 25, 5.0},
+            {Action::ClickPath, {}, 1, 4, 25, 5.0},
+            {Action::Tick, {}, 10, 4, 25, 5.0},
+            {Action::CornerText, "16", 1, 16, 25, 5.0},
+            {Action::Tick, {}, 5, 16, 25, 5.0},
+            {Action::SizeText, "", 1, 16, 10, 5.0},       // an emptied field reads as 0, raised to 10
+            {Action::Tick, {}, 5, 16, 10, 5.0},
+            {Action::CornerText, "99", 1, 16, 10, 5.0},   // beyond the range: no change of key
+            {Action::CornerText, "2", 1, 3, 10, 5.0},
+            {Action::SizeText, "6O", 1, 3, 10, 5.0},      // reading stops at the letter O
+            {Action::SizeText, "$3C", 1, 3, 60, 5.0},
+            {Action::Tick, {}, 5, 3, 60, 5.0},
+            {Action::Reset, {}, 1, 3, 60, 5.0},
+            {Action::Tick, {}, 3, 3, 60, 5.0},
+            {Action::ClickPath, {}, 1, 3, 60, 5.0},
+            {Action::SpeedText, "7", 1, 3, 60, 0.7},      // 0.7 per tick: several ticks per axle column
+            {Action::Tick, {}, 8, 3, 60, 0.7},
+            {Action::SpeedText, "50", 1, 3, 60, 5.0},
+            {Action::CornerText, "16", 1, 16, 60, 5.0},
+            {Action::SizeText, "10", 1, 16, 10, 5.0},
+            {Action::ClickPath, {}, 1, 16, 10, 5.0},
+            {Action::NearRightEdge, {}, 1, 16, 10, 5.0},
+            {Action::TickUntilWrap, {}, 5, 16, 10, 5.0},
+            {Action::CornerText, "4", 1, 4, 10, 5.0},
+            {Action::Tick, {}, 5, 4, 10, 5.0},
         };
 
         TForm1 form;
@@ -96,7 +97,7 @@ private slots:
                 double drawnAt = CartX;
                 switch (step.What) {
                 case Action::Tick:
-                    drawnAt = animation::Tick(CartX, form.CurrentSpeed());
+                    drawnAt = animation::Tick(CartX, step.Speed);
                     form.Timer1Timer();
                     break;
                 case Action::TickUntilWrap:
@@ -105,7 +106,7 @@ private slots:
                         QVERIFY(++ticksBeforeWrap < 1000);
                         --repeat;
                     }
-                    drawnAt = animation::Tick(CartX, form.CurrentSpeed());
+                    drawnAt = animation::Tick(CartX, step.Speed);
                     form.Timer1Timer();
                     break;
                 case Action::NearRightEdge:

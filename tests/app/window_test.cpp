@@ -7,6 +7,7 @@
 #include "PaintBox.h"
 #include "SceneFrame.h"
 #include "TForm1.h"
+#include "TickDistance.h"
 #include "UpDown.h"
 
 #include <QAccessible>
@@ -373,7 +374,7 @@ private slots:
         const QString longText(40000, u'9');
         m_form->Edit3->setText(longText);
         QCOMPARE(m_form->Edit3->text(), longText);
-        QCOMPARE(m_form->CurrentSpeed(), 5.0);
+        QCOMPARE(TickDistance(*m_form), 5.0);
     }
 
     void oddFieldTextIsReadClampedAndReportsNothing_data()
@@ -441,7 +442,7 @@ private slots:
         edit->setFocus();
         Perform(action, edit, SpinButtons(*m_form, field));
         QCOMPARE(edit->text(), after);
-        QCOMPARE(m_form->CurrentSpeed(), speed);
+        QCOMPARE(TickDistance(*m_form), speed);
     }
 
     void heldSpinButtonRepeats()

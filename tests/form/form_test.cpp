@@ -2,6 +2,7 @@
 #include "FailureReport.h"
 #include "Focus.h"
 #include "Form.h"
+#include "FormLayout.h"
 #include "Image.h"
 #include "SpinButtons.h"
 #include "SpinTexts.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -89,7 +91,7 @@ TEST(Handlers, ReadTheFieldsAndDescribeTheScene)
     EXPECT_EQ(form.Speed(), 0.1);
     const form::Repaint reset = form.Button2Click(controls);
     EXPECT_EQ(CartX, 80.0);
-    EXPECT_GT(reset.Changed.X2, reset.Changed.X1);
+    EXPECT_FALSE(reset.Changed.Empty());
 }
 
 // Each handler leaves in Frame() what the scene draws from nothing for the state it leaves,
@@ -135,12 +137,142 @@ TEST(Handlers, LeaveTheFrameOfTheStateTheyLeaveAndMarkWhatChanged)
             for (int x = 0; x < width; ++x) {
                 const std::size_t at = static_cast<std::size_t>(y) * width + x;
                 wrong += kept[at] != drawn.Pixel(x, y);
-                const bool marked = x >= changed.X1 && x < changed.X2 && y >= changed.Y1 && y < changed.Y2;
-                unmarked += kept[at] != before[at] && !marked;
+                unmarked += kept[at] != before[at] && !changed.Contains(raster::PixelPoint{x, y});
             }
         EXPECT_EQ(wrong, 0) << "pixels unlike the frame drawn from nothing";
         EXPECT_EQ(unmarked, 0) << "changed pixels outside the changed rectangle";
         before.assign(kept.begin(), kept.end());
+    }
+}
+
+// The table's events, row by row, are those of the form's design: the handler each event
+// runs, and none for every other event of a part.
+TEST(Events, EveryPartsEventsRunTheHandlersOfTheDesign)
+{
+    using enum form::Event;
+    using enum form::Handler;
+    const struct {
+        std::string_view Part;
+        form::Event On;
+        form::Handler Runs;
+    } design[]{
+        {form::FormName, Created, FormCreate},   {"PaintBox1", PaintRequest, PaintBox1Paint},
+        {"Edit1", TextChanged, Edit3Change},     {"Edit2", TextChanged, Edit3Change},
+        {"Edit3", TextChanged, Edit3Change},     {"CheckBox1", Click, PaintBox1Paint},
+        {"Button1", Click, Button1Click},        {"Button2", Click, Button2Click},
+        {form::TimerName, Tick, Timer1Timer},
+    };
+    std::vector<std::string_view> parts{form::FormName, form::TimerName};
+    for (const form::Control& control : form::Controls())
+        parts.push_back(control.Name);
+    for (const std::string_view part : parts)
+        for (const form::Event event : {Created, PaintRequest, TextChanged, Click, Tick}) {
+            std::optional<form::Handler> expected;
+            for (const auto& row : design)
+                if (row.Part == part && row.On == event)
+                    expected = row.Runs;
+            EXPECT_EQ(form::HandlerFor(part, event), expected) << part << ", event " << static_cast<int>(event);
+        }
+}
+
+// The dispatch runs the event's handler and says what it changed: the frame, with the cart
+// where the handler leaves it, or the start/stop button's caption; an event that runs no
+// handler changes nothing.
+TEST(Run, RunsTheEventsHandlerAndSaysWhatChanged)
+{
+    using enum form::Event;
+    const struct {
+        std::string_view Part;
+        form::Event On;
+        bool Redrawn;
+        std::string_view Caption;
+        double CartXAfter;
+        double SpeedAfter;
+    } cases[]{
+        {form::FormName, Created, false, "", 80.0, 5.0},
+        {"PaintBox1", PaintRequest, true, "", 100.0, 2.0},
+        {"Edit1", TextChanged, true, "", 100.0, 5.0},
+        {"Edit3", TextChanged, true, "", 100.0, 5.0},
+        {"CheckBox1", Click, true, "", 100.0, 2.0},
+        {form::TimerName, Tick, true, "", 102.0, 2.0},
+        {"Button2", Click, true, "", 80.0, 2.0},
+        {"Button1", Click, false, "Abbruch", 100.0, 2.0},
+        {"Label1", Click, false, "", 100.0, 2.0},
+        {"CheckBox1", TextChanged, false, "", 100.0, 2.0},
+        {"PaintBox1", Tick, false, "", 100.0, 2.0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.Part) + ", event " + std::to_string(static_cast<int>(row.On)));
+        form::Form form;
+        ScarceTimer timer1;
+        form::ControlReadings controls{u"25", u"4", u"20", false, 320, 200};
+        form.Run(form::FormName, Created, controls, timer1);
+        CartX = 100.0;
+        controls.Edit3 = u"50";
+        const form::Changes changes = form.Run(row.Part, row.On, controls, timer1);
+        EXPECT_EQ(changes.Redrawn.has_value(), row.Redrawn);
+        EXPECT_EQ(changes.NewCaption ? changes.NewCaption->Text : "", row.Caption);
+        if (changes.NewCaption) {
+            EXPECT_EQ(changes.NewCaption->Control, "Button1");
+        }
+        EXPECT_FALSE(changes.Failure.has_value());
+        EXPECT_EQ(CartX, row.CartXAfter);
+        EXPECT_EQ(form.Speed(), row.SpeedAfter);
+    }
+}
+
+// A handler's failure comes back as the message box's text, with nothing else changed.
+TEST(Run, ReportsAFailureInsteadOfTheChange)
+{
+    form::Form form;
+    ScarceTimer timer1;
+    timer1.Free = false;
+    const form::Changes changes = form.Run("Button1", form::Event::Click, {}, timer1);
+    EXPECT_EQ(changes.Failure, "Not enough timers available.");
+    EXPECT_FALSE(changes.NewCaption.has_value());
+    EXPECT_TRUE(timer1.IsEnabled());
+}
+
+// What a key does on a tab stop: where the focus goes, which spin buttons step, which control
+// is pressed, and whether the key is left to the toolkit.
+TEST(Press, SaysWhatTheKeyDoesOnTheFocusedControl)
+{
+    using form::Key;
+    const struct {
+        std::string_view Focused;
+        form::Key Key;
+        bool Repeated;
+        std::string_view Focus;
+        std::string_view Stepped;
+        int Direction;
+        std::string_view Pressed;
+        bool Taken;
+    } cases[]{
+        {"Edit1", Key::Tab, false, "Edit2", "", 0, "", true},
+        {"Edit1", Key::ShiftTab, false, "Button2", "", 0, "", true},
+        {"Button2", Key::Tab, false, "Edit1", "", 0, "", true},
+        {"CheckBox1", Key::Left, false, "Edit3", "", 0, "", true},
+        {"Button1", Key::Right, true, "Button2", "", 0, "", true},
+        {"Edit2", Key::Up, false, "", "UpDown2", +1, "", true},
+        {"Edit3", Key::Down, true, "", "UpDown3", -1, "", true},
+        {"Edit2", Key::Left, false, "", "", 0, "", false},
+        {"Edit2", Key::Space, false, "", "", 0, "", false},
+        {"CheckBox1", Key::Space, false, "", "", 0, "CheckBox1", true},
+        {"CheckBox1", Key::Space, true, "", "", 0, "", true},
+        {"Button1", Key::Enter, false, "", "", 0, "Button1", true},
+        {"Button2", Key::Escape, false, "", "", 0, "", true},
+        {"PaintBox1", Key::Tab, false, "", "", 0, "", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.Focused) + ", key " + std::to_string(static_cast<int>(row.Key))
+                     + (row.Repeated ? ", repeated" : ""));
+        const form::Changes changes = form::Form::Press(row.Focused, row.Key, row.Repeated);
+        EXPECT_EQ(changes.Focus, row.Focus);
+        EXPECT_EQ(changes.Step ? changes.Step->SpinButtons : "", row.Stepped);
+        EXPECT_EQ(changes.Step ? changes.Step->Direction : 0, row.Direction);
+        EXPECT_EQ(changes.Pressed, row.Pressed);
+        EXPECT_EQ(changes.KeyTaken, row.Taken);
+        EXPECT_FALSE(changes.Redrawn || changes.NewCaption || changes.Failure);
     }
 }
 

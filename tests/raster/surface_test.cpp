@@ -3,6 +3,7 @@
 // only at the pixels of a small image.
 
 #include "Image.h"
+#include "PixelPrinting.h"
 #include "Surface.h"
 
 #include <gtest/gtest.h>
@@ -954,10 +955,10 @@ TEST(Clipping, ClipRectangleKeepsExactlyThePixelsInside)
             Grid expected = unclipped;
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
-                    if (x < clip.X1 || x >= clip.X2 || y < clip.Y1 || y >= clip.Y2)
+                    if (!clip.Contains(PixelPoint{x, y}))
                         expected[y][x] = '.';
             const Grid clipped = ToGrid(Render(W, H, [&](Surface& s) { s.SetClip(clip); draw(s); }, style));
-            ASSERT_EQ(clipped, expected) << "case " << k << " clip " << clip.X1 << "," << clip.Y1 << "," << clip.X2 << "," << clip.Y2;
+            ASSERT_EQ(clipped, expected) << "case " << k << " clip " << clip;
         }
     }
 }

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -189,16 +188,7 @@ TEST_P(PerCornerCount, RollAngleAtTheArcEnds)
 // baseline, since a tie rounds to the even row.
 TEST_P(PerCornerCount, CartAndPathStayInTheirRows)
 {
-    struct Reached {
-        int First = INT_MAX;
-        int End = INT_MIN;
-        void Add(int first, int end)
-        {
-            First = std::min(First, first);
-            End = std::max(End, end);
-        }
-    };
-    const auto expectWithin = [](const Reached& reached, const RowRange& rows, const std::string& what) {
+    const auto expectWithin = [](const raster::IndexRange& reached, const raster::IndexRange& rows, const std::string& what) {
         EXPECT_LE(rows.First, reached.First) << what;
         EXPECT_GE(rows.End, reached.End) << what;
         EXPECT_LE(reached.First - rows.First, 1) << what;
@@ -208,21 +198,21 @@ TEST_P(PerCornerCount, CartAndPathStayInTheirRows)
         const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
         for (const int baseline : {Baseline, Baseline + 1}) {
             const std::string what = "s=" + std::to_string(s) + " baseline=" + std::to_string(baseline);
-            Reached cart;
+            raster::IndexRange cart;
             const int arcEnd = static_cast<int>(std::ceil(g.HalfArcWidth)) + 1;
             for (int x = -arcEnd; x <= arcEnd; ++x) {
                 const CartPose pose = ComputeCartPose(g, x, baseline);
                 for (const raster::PixelRect& box : {pose.Body, pose.LeftDot, pose.RightDot})
-                    cart.Add(box.Y1, box.Y2);
+                    cart = raster::Union(cart, {box.Y1, box.Y2});
                 for (const WheelPolygon& wheel : {pose.LeftWheel, pose.RightWheel})
                     for (const raster::PixelPoint& corner : wheel.Points())
-                        cart.Add(corner.Y, corner.Y + 1);
+                        cart = raster::Union(cart, {corner.Y, corner.Y + 1});
             }
             expectWithin(cart, CartRows(g, baseline), "cart " + what);
 
-            Reached path;
+            raster::IndexRange path;
             for (const raster::PixelPoint& point : CornerPathPoints(g, 1100, baseline))
-                path.Add(point.Y, point.Y + 1);
+                path = raster::Union(path, {point.Y, point.Y + 1});
             expectWithin(path, CornerPathRows(g, baseline), "path " + what);
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-// How pixel points and boxes read in test failure messages.
+// How pixel points, boxes and index ranges read in test failure messages.
 
+#include "IndexRange.h"
 #include "PixelPoint.h"
 
 #include <ostream>
@@ -16,6 +17,11 @@ inline std::ostream& operator<<(std::ostream& os, const PixelPoint& p)
 inline std::ostream& operator<<(std::ostream& os, const PixelRect& r)
 {
     return os << '(' << r.X1 << ", " << r.Y1 << ", " << r.X2 << ", " << r.Y2 << ')';
+}
+
+inline std::ostream& operator<<(std::ostream& os, const IndexRange& r)
+{
+    return os << '[' << r.First << ", " << r.End << ')';
 }
 
 } // namespace raster

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "CartX.h"
+#include "TForm1.h"
+
+// How far one tick moves the cart: the speed the form read from its speed field, seen from
+// outside. The tick redraws, so a test measures it after its other checks.
+inline double TickDistance(TForm1& form)
+{
+    const double before = CartX;
+    form.Timer1Timer();
+    return CartX - before;
+}
