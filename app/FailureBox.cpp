@@ -1,7 +1,7 @@
-#include "FailureBox.h"
+#include "app/FailureBox.h"
 
-#include "ApplicationTitle.h"
-#include "FailureReport.h"
+#include "form/ApplicationTitle.h"
+#include "form/FailureReport.h"
 
 #include <QMessageBox>
 

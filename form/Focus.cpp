@@ -1,4 +1,4 @@
-#include "Focus.h"
+#include "form/Focus.h"
 
 #include <algorithm>
 #include <cassert>

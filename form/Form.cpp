@@ -1,10 +1,10 @@
-#include "Form.h"
+#include "form/Form.h"
 
-#include "AnimationState.h"
-#include "CartX.h"
-#include "FieldReaders.h"
-#include "FormLayout.h"
-#include "TimerSwitch.h"
+#include "animation/AnimationState.h"
+#include "fields/FieldReaders.h"
+#include "form/CartX.h"
+#include "form/FormLayout.h"
+#include "form/TimerSwitch.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frame.h"
-#include "KeptFrame.h"
+#include "animation/KeptFrame.h"
+#include "scene/Frame.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "CartPose.h"
+#include "scene/CartPose.h"
 
-#include "Check.h"
-#include "Hyperbolic.h"
+#include "check/Check.h"
+#include "scene/Hyperbolic.h"
 
 #include <algorithm>
 

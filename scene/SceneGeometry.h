@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldRanges.h"
-#include "PixelPoint.h"
+#include "fields/FieldRanges.h"
+#include "raster/PixelPoint.h"
 
 #include <array>
 #include <cmath>

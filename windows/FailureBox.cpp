@@ -1,8 +1,8 @@
-#include "FailureBox.h"
+#include "windows/FailureBox.h"
 
-#include "ApplicationTitle.h"
-#include "FailureReport.h"
-#include "WideText.h"
+#include "form/ApplicationTitle.h"
+#include "form/FailureReport.h"
+#include "windows/WideText.h"
 
 namespace windows {
 

@@ -1,6 +1,6 @@
-#include "FormKeyboard.h"
+#include "windows/FormKeyboard.h"
 
-#include "Keyboard.h"
+#include "form/Keyboard.h"
 
 #include <optional>
 

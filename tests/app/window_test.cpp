@@ -1,13 +1,13 @@
-#include "AnimationTimer.h"
-#include "ApplicationIdentity.h"
-#include "CartX.h"
-#include "FormLayout.h"
-#include "Keyboard.h"
-#include "MessageBoxCatcher.h"
-#include "PaintBox.h"
-#include "SceneFrame.h"
-#include "TForm1.h"
-#include "UpDown.h"
+#include "app/AnimationTimer.h"
+#include "app/ApplicationIdentity.h"
+#include "app/PaintBox.h"
+#include "app/TForm1.h"
+#include "app/UpDown.h"
+#include "form/CartX.h"
+#include "form/FormLayout.h"
+#include "form/Keyboard.h"
+#include "tests/app/MessageBoxCatcher.h"
+#include "tests/app/SceneFrame.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 // How pixel points and boxes read in test failure messages.
 
-#include "PixelPoint.h"
+#include "raster/PixelPoint.h"
 
 #include <ostream>
 
