@@ -1,7 +1,7 @@
-#include "AnimationState.h"
+#include "animation/AnimationState.h"
 
-#include "CartPose.h"
-#include "Surface.h"
+#include "raster/Surface.h"
+#include "scene/CartPose.h"
 
 namespace animation {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frame.h"
+#include "scene/Frame.h"
 
 namespace raster {
 class Surface;

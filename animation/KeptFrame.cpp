@@ -1,4 +1,4 @@
-#include "KeptFrame.h"
+#include "animation/KeptFrame.h"
 
 namespace animation {
 

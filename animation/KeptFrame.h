@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AnimationState.h"
-#include "Frame.h"
-#include "Image.h"
-#include "Surface.h"
+#include "animation/AnimationState.h"
+#include "raster/Image.h"
+#include "raster/Surface.h"
+#include "scene/Frame.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "AccessibleRoles.h"
+#include "app/AccessibleRoles.h"
 
-#include "PaintBox.h"
-#include "TForm1.h"
+#include "app/PaintBox.h"
+#include "app/TForm1.h"
 
 #include <QAccessibleWidget>
 

@@ -1,6 +1,6 @@
-#include "AnimationTimer.h"
+#include "app/AnimationTimer.h"
 
-#include "FormLayout.h"
+#include "form/FormLayout.h"
 
 #include <stdexcept>
 #include <string>

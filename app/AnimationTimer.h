@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TimerSwitch.h"
+#include "form/TimerSwitch.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "ApplicationIdentity.h"
+#include "app/ApplicationIdentity.h"
 
-#include "ApplicationTitle.h"
+#include "form/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QIcon>

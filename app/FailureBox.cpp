@@ -1,6 +1,6 @@
-#include "FailureBox.h"
+#include "app/FailureBox.h"
 
-#include "ApplicationTitle.h"
+#include "form/ApplicationTitle.h"
 
 #include <QMessageBox>
 

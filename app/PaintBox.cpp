@@ -1,6 +1,6 @@
-#include "PaintBox.h"
+#include "app/PaintBox.h"
 
-#include "KeptFrame.h"
+#include "animation/KeptFrame.h"
 
 #include <QPainter>
 #include <QScopedValueRollback>

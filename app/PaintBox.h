@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Focus.h"
+#include "form/Focus.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,14 +1,14 @@
-#include "TForm1.h"
+#include "app/TForm1.h"
 
-#include "AccessibleRoles.h"
-#include "AnimationTimer.h"
-#include "FailureBox.h"
-#include "Focus.h"
-#include "FormLayout.h"
-#include "Keyboard.h"
-#include "PaintBox.h"
-#include "UpDown.h"
-#include "Utf16View.h"
+#include "app/AccessibleRoles.h"
+#include "app/AnimationTimer.h"
+#include "app/FailureBox.h"
+#include "app/PaintBox.h"
+#include "app/UpDown.h"
+#include "form/Focus.h"
+#include "form/FormLayout.h"
+#include "form/Keyboard.h"
+#include "qt_utf16/Utf16View.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

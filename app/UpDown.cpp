@@ -1,7 +1,7 @@
-#include "UpDown.h"
+#include "app/UpDown.h"
 
-#include "FormLayout.h"
-#include "Utf16View.h"
+#include "form/FormLayout.h"
+#include "qt_utf16/Utf16View.h"
 
 #include <QLineEdit>
 #include <QToolButton>

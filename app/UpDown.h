@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpinButtons.h"
+#include "form/SpinButtons.h"
 
 #include <QWidget>
 

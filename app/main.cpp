@@ -1,5 +1,5 @@
-#include "ApplicationIdentity.h"
-#include "TForm1.h"
+#include "app/ApplicationIdentity.h"
+#include "app/TForm1.h"
 
 #include <QApplication>
 

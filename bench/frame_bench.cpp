@@ -1,12 +1,12 @@
 // Cost of one whole frame, and of one tick of the running program, against the least any frame
 // costs: an image created white and copied once to the window.
 
-#include "AnimationExport.h"
-#include "AnimationState.h"
-#include "Frame.h"
-#include "FieldReaders.h"
-#include "Image.h"
-#include "ReadBounded.h"
+#include "export/AnimationExport.h"
+#include "animation/AnimationState.h"
+#include "scene/Frame.h"
+#include "fields/FieldReaders.h"
+#include "raster/Image.h"
+#include "fields/ReadBounded.h"
 
 #include <benchmark/benchmark.h>
 

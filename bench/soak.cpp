@@ -1,9 +1,9 @@
 // Drives a million timer ticks through the window's own handlers, offscreen, with the corner
 // path on and the top speed, and reports the range of CartX and the memory in use.
 
-#include "AnimationTimer.h"
-#include "CartX.h"
-#include "TForm1.h"
+#include "app/AnimationTimer.h"
+#include "app/TForm1.h"
+#include "form/CartX.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -10,12 +10,12 @@
 // without redrawing it, for as long again. The two take turns a second at a time, so the
 // shared machine's changing load falls on both alike.
 
-#include "AnimationTimer.h"
-#include "ApplicationIdentity.h"
-#include "FormLayout.h"
-#include "Image.h"
-#include "PaintBox.h"
-#include "TForm1.h"
+#include "app/AnimationTimer.h"
+#include "app/ApplicationIdentity.h"
+#include "app/PaintBox.h"
+#include "app/TForm1.h"
+#include "form/FormLayout.h"
+#include "raster/Image.h"
 
 #include <QApplication>
 #include <QCheckBox>

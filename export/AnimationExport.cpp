@@ -1,8 +1,8 @@
-#include "AnimationExport.h"
+#include "export/AnimationExport.h"
 
-#include "AnimationState.h"
-#include "Colors.h"
-#include "Image.h"
+#include "animation/AnimationState.h"
+#include "raster/Image.h"
+#include "scene/Colors.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frame.h"
-#include "GifWriter.h"
+#include "export/GifWriter.h"
+#include "scene/Frame.h"
 
 #include <functional>
 #include <optional>

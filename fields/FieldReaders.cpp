@@ -1,6 +1,6 @@
-#include "FieldReaders.h"
+#include "fields/FieldReaders.h"
 
-#include "ReadBounded.h"
+#include "fields/ReadBounded.h"
 
 #include <limits>
 

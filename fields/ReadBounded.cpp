@@ -1,4 +1,4 @@
-#include "ReadBounded.h"
+#include "fields/ReadBounded.h"
 
 #include <cstdint>
 #include <cstring>

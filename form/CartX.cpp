@@ -1,5 +1,5 @@
-#include "CartX.h"
+#include "form/CartX.h"
 
-#include "AnimationState.h"
+#include "animation/AnimationState.h"
 
 double CartX = animation::StartPosition;

@@ -1,4 +1,4 @@
-#include "FailureReport.h"
+#include "form/FailureReport.h"
 
 namespace form {
 

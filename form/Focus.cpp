@@ -1,6 +1,6 @@
-#include "Focus.h"
+#include "form/Focus.h"
 
-#include "Check.h"
+#include "check/Check.h"
 
 #include <algorithm>
 #include <utility>

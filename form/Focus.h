@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormLayout.h"
+#include "form/FormLayout.h"
 
 #include <string>
 #include <string_view>

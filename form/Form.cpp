@@ -1,12 +1,12 @@
-#include "Form.h"
+#include "form/Form.h"
 
-#include "AnimationState.h"
-#include "CartX.h"
-#include "Check.h"
-#include "FailureReport.h"
-#include "FieldReaders.h"
-#include "Focus.h"
-#include "TimerSwitch.h"
+#include "animation/AnimationState.h"
+#include "check/Check.h"
+#include "fields/FieldReaders.h"
+#include "form/CartX.h"
+#include "form/FailureReport.h"
+#include "form/Focus.h"
+#include "form/TimerSwitch.h"
 
 #include <algorithm>
 #include <exception>

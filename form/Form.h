@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FormLayout.h"
-#include "Frame.h"
-#include "KeptFrame.h"
-#include "Keyboard.h"
+#include "animation/KeptFrame.h"
+#include "form/FormLayout.h"
+#include "form/Keyboard.h"
+#include "scene/Frame.h"
 
 #include <optional>
 #include <string>

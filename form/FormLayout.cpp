@@ -1,6 +1,6 @@
-#include "FormLayout.h"
+#include "form/FormLayout.h"
 
-#include "Check.h"
+#include "check/Check.h"
 
 #include <algorithm>
 #include <array>

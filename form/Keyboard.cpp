@@ -1,4 +1,4 @@
-#include "Keyboard.h"
+#include "form/Keyboard.h"
 
 #include <array>
 

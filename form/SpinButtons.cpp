@@ -1,6 +1,6 @@
-#include "SpinButtons.h"
+#include "form/SpinButtons.h"
 
-#include "FieldReaders.h"
+#include "fields/FieldReaders.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldRanges.h"
+#include "fields/FieldRanges.h"
 
 #include <optional>
 #include <string>

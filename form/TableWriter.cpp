@@ -1,6 +1,6 @@
-#include "TableWriter.h"
+#include "form/TableWriter.h"
 
-#include "FormLayout.h"
+#include "form/FormLayout.h"
 
 namespace form {
 namespace {

@@ -1,4 +1,4 @@
-#include "TimerSwitch.h"
+#include "form/TimerSwitch.h"
 
 namespace form {
 

@@ -1,4 +1,4 @@
-#include "Image.h"
+#include "raster/Image.h"
 
 #include <algorithm>
 

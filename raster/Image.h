@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Surface.h"
+#include "raster/Surface.h"
 
 #include <cstdint>
 #include <vector>

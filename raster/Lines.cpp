@@ -2,10 +2,10 @@
 // pixel indices before any pixel is walked. Lines of one or two pixels are drawn inline
 // (SurfacePixels.h); longer ones here.
 
-#include "Surface.h"
+#include "raster/Surface.h"
 
-#include "RasterMath.h"
-#include "SurfacePixels.h"
+#include "raster/RasterMath.h"
+#include "raster/SurfacePixels.h"
 
 #include <algorithm>
 #include <cstdlib>

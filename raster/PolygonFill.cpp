@@ -1,9 +1,9 @@
 // Polygons: the even-odd fill by an active edge list, then the closed outline by the line rule.
 
-#include "Surface.h"
+#include "raster/Surface.h"
 
-#include "RasterMath.h"
-#include "SurfacePixels.h"
+#include "raster/RasterMath.h"
+#include "raster/SurfacePixels.h"
 
 #include <algorithm>
 #include <numeric>

@@ -3,8 +3,8 @@
 // Exact integer helpers of the raster surface. Coordinates are 32-bit, so differences need
 // 33 bits and products of two differences up to 66 bits: the helpers work in 128 bits.
 
-#include "Check.h"
-#include "IndexRange.h"
+#include "check/Check.h"
+#include "raster/IndexRange.h"
 
 #include <cstdint>
 

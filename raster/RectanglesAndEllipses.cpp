@@ -1,11 +1,11 @@
 // The shapes of a box (columns x1..x2-1, rows y1..y2-1): rectangles, and ellipses by their
 // outline's quadrant, row by row, so that a huge box costs only the rows inside the clip.
 
-#include "Surface.h"
+#include "raster/Surface.h"
 
-#include "Check.h"
-#include "RasterMath.h"
-#include "SurfacePixels.h"
+#include "check/Check.h"
+#include "raster/RasterMath.h"
+#include "raster/SurfacePixels.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "Surface.h"
+#include "raster/Surface.h"
 
-#include "Check.h"
-#include "SurfacePixels.h"
+#include "check/Check.h"
+#include "raster/SurfacePixels.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PixelFormat.h"
-#include "PixelPoint.h"
+#include "raster/PixelFormat.h"
+#include "raster/PixelPoint.h"
 
 #include <cstdint>
 #include <span>

@@ -6,9 +6,9 @@
 // clipped to the clip rectangle before any pixel is walked. These are inline: the scan loops of
 // each primitive's own file call them for every pixel or span.
 
-#include "Check.h"
-#include "RasterMath.h"
-#include "Surface.h"
+#include "check/Check.h"
+#include "raster/RasterMath.h"
+#include "raster/Surface.h"
 
 #include <algorithm>
 #include <cstdlib>

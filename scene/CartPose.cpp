@@ -1,7 +1,7 @@
-#include "CartPose.h"
+#include "scene/CartPose.h"
 
-#include "Check.h"
-#include "Hyperbolic.h"
+#include "check/Check.h"
+#include "scene/Hyperbolic.h"
 
 // Expressions are evaluated in long double and rounded to pixels from that value; yc and the
 // right wheel's centre x are named quantities and stored as doubles first.

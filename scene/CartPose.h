@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SceneGeometry.h"
+#include "scene/SceneGeometry.h"
 
 namespace scene {
 

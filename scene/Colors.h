@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PixelFormat.h"
+#include "raster/PixelFormat.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "CornerPath.h"
+#include "scene/CornerPath.h"
 
-#include "Check.h"
-#include "Colors.h"
-#include "QuickEvaluation.h"
-#include "Surface.h"
+#include "check/Check.h"
+#include "raster/Surface.h"
+#include "scene/Colors.h"
+#include "scene/QuickEvaluation.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "Frame.h"
+#include "scene/Frame.h"
 
-#include "Check.h"
-#include "Colors.h"
-#include "CornerPath.h"
-#include "Surface.h"
+#include "check/Check.h"
+#include "raster/Surface.h"
+#include "scene/Colors.h"
+#include "scene/CornerPath.h"
 
 #include <algorithm>
 

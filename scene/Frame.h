@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CartPose.h"
-#include "SceneGeometry.h"
+#include "scene/CartPose.h"
+#include "scene/SceneGeometry.h"
 
 #include <cstdint>
 #include <optional>

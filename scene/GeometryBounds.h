@@ -7,8 +7,8 @@
 // the geometry (R = 3 s, r = c R, h = r arcosh(R / r)) over the ranges; h grows with s, so the
 // sizes take their ends and only the corner counts are searched.
 
-#include "FieldRanges.h"
-#include "SceneGeometry.h"
+#include "fields/FieldRanges.h"
+#include "scene/SceneGeometry.h"
 
 #include <algorithm>
 #include <numbers>

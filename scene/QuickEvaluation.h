@@ -42,9 +42,9 @@
 // roundings are 2^11 times finer: TieMargin is more than eight times that. Wheel corners, which
 // take the roll angle as given and reduce nothing, carry only a share of these terms.
 
-#include "Check.h"
-#include "GeometryBounds.h"
-#include "SceneGeometry.h"
+#include "check/Check.h"
+#include "scene/GeometryBounds.h"
+#include "scene/SceneGeometry.h"
 
 #include <algorithm>
 #include <array>

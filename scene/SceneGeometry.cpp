@@ -1,8 +1,8 @@
-#include "SceneGeometry.h"
+#include "scene/SceneGeometry.h"
 
-#include "Check.h"
-#include "Hyperbolic.h"
-#include "QuickEvaluation.h"
+#include "check/Check.h"
+#include "scene/Hyperbolic.h"
+#include "scene/QuickEvaluation.h"
 
 #include <array>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FieldRanges.h"
-#include "IndexRange.h"
-#include "PixelPoint.h"
+#include "fields/FieldRanges.h"
+#include "raster/IndexRange.h"
+#include "raster/PixelPoint.h"
 
 #include <array>
 #include <cmath>

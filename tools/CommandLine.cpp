@@ -1,7 +1,7 @@
-#include "CommandLine.h"
+#include "tools/CommandLine.h"
 
-#include "FieldReaders.h"
-#include "Utf16View.h"
+#include "fields/FieldReaders.h"
+#include "qt_utf16/Utf16View.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frame.h"
-#include "RunTool.h"
+#include "scene/Frame.h"
+#include "tools/RunTool.h"
 
 #include <QCommandLineParser>
 #include <QString>

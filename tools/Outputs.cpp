@@ -1,4 +1,4 @@
-#include "Outputs.h"
+#include "tools/Outputs.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunTool.h"
+#include "tools/RunTool.h"
 
 #include <QString>
 

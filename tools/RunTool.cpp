@@ -1,6 +1,6 @@
-#include "RunTool.h"
+#include "tools/RunTool.h"
 
-#include "Outputs.h"
+#include "tools/Outputs.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 // Writes the form's layout table as JSON, for the tests and pages that are not C++.
 
-#include "Outputs.h"
-#include "RunTool.h"
-#include "TableWriter.h"
+#include "form/TableWriter.h"
+#include "tools/Outputs.h"
+#include "tools/RunTool.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,11 +1,11 @@
 // Replays what the window shows, tick by tick, and writes it as a lossless animated GIF.
 
-#include "AnimationExport.h"
-#include "AnimationState.h"
-#include "CommandLine.h"
-#include "FieldReaders.h"
-#include "Outputs.h"
-#include "Utf16View.h"
+#include "animation/AnimationState.h"
+#include "export/AnimationExport.h"
+#include "fields/FieldReaders.h"
+#include "qt_utf16/Utf16View.h"
+#include "tools/CommandLine.h"
+#include "tools/Outputs.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,11 +1,11 @@
 // Draws one frame of the scene without a window and writes it as PNG and as JSON.
 
-#include "AnimationState.h"
-#include "CommandLine.h"
-#include "CornerPath.h"
-#include "Frame.h"
-#include "Image.h"
-#include "Outputs.h"
+#include "animation/AnimationState.h"
+#include "raster/Image.h"
+#include "scene/CornerPath.h"
+#include "scene/Frame.h"
+#include "tools/CommandLine.h"
+#include "tools/Outputs.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,14 +2,14 @@
 // dispatch to run their events and keys through, the spin buttons' rule and the frame's pixels
 // to show.
 
-#include "ApplicationTitle.h"
-#include "Focus.h"
-#include "Form.h"
-#include "FormLayout.h"
-#include "Keyboard.h"
-#include "SpinButtons.h"
-#include "TableWriter.h"
-#include "TimerSwitch.h"
+#include "form/ApplicationTitle.h"
+#include "form/Focus.h"
+#include "form/Form.h"
+#include "form/FormLayout.h"
+#include "form/Keyboard.h"
+#include "form/SpinButtons.h"
+#include "form/TableWriter.h"
+#include "form/TimerSwitch.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>

@@ -1,7 +1,7 @@
 // Prints the form's panel colour as CSS writes it, for the files the build makes around the
 // page: the installed app's background while it starts, and the maskable icon's.
 
-#include "FormLayout.h"
+#include "form/FormLayout.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "FailureBox.h"
+#include "windows/FailureBox.h"
 
-#include "ApplicationTitle.h"
-#include "WideText.h"
+#include "form/ApplicationTitle.h"
+#include "windows/WideText.h"
 
 namespace windows {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FailureReport.h"
+#include "form/FailureReport.h"
 
 #include <windows.h>
 

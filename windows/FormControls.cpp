@@ -1,9 +1,9 @@
-#include "FormControls.h"
+#include "windows/FormControls.h"
 
-#include "Focus.h"
-#include "PaintBox.h"
-#include "Panel.h"
-#include "WideText.h"
+#include "form/Focus.h"
+#include "windows/PaintBox.h"
+#include "windows/Panel.h"
+#include "windows/WideText.h"
 
 #include <commctrl.h>
 

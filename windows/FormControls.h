@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FormLayout.h"
-#include "GdiObject.h"
+#include "form/FormLayout.h"
+#include "windows/GdiObject.h"
 
 #include <windows.h>
 

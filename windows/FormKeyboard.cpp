@@ -1,4 +1,4 @@
-#include "FormKeyboard.h"
+#include "windows/FormKeyboard.h"
 
 namespace windows {
 

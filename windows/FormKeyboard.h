@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Keyboard.h"
+#include "form/Keyboard.h"
 
 #include <windows.h>
 

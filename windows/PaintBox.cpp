@@ -1,7 +1,7 @@
-#include "PaintBox.h"
+#include "windows/PaintBox.h"
 
-#include "GdiObject.h"
-#include "WideText.h"
+#include "windows/GdiObject.h"
+#include "windows/WideText.h"
 
 #include <initguid.h>
 #include <oleacc.h>

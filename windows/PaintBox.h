@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BaseWindow.h"
-#include "Focus.h"
-#include "KeptFrame.h"
-#include "PixelPoint.h"
+#include "animation/KeptFrame.h"
+#include "form/Focus.h"
+#include "raster/PixelPoint.h"
+#include "windows/BaseWindow.h"
 
 #include <windows.h>
 #include <wrl/client.h>

@@ -1,6 +1,6 @@
-#include "Panel.h"
+#include "windows/Panel.h"
 
-#include "FormLayout.h"
+#include "form/FormLayout.h"
 
 namespace windows {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseWindow.h"
-#include "GdiObject.h"
+#include "windows/BaseWindow.h"
+#include "windows/GdiObject.h"
 
 #include <windows.h>
 

@@ -1,10 +1,10 @@
-#include "TForm1.h"
+#include "windows/TForm1.h"
 
-#include "FailureBox.h"
-#include "Focus.h"
-#include "FormKeyboard.h"
-#include "WideText.h"
-#include "WindowTimer.h"
+#include "form/Focus.h"
+#include "windows/FailureBox.h"
+#include "windows/FormKeyboard.h"
+#include "windows/WideText.h"
+#include "windows/WindowTimer.h"
 
 #include <commctrl.h>
 #include <objbase.h>

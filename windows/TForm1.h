@@ -1,12 +1,12 @@
 #pragma once
 
-#include "BaseWindow.h"
-#include "Form.h"
-#include "FormControls.h"
-#include "PaintBox.h"
-#include "Panel.h"
-#include "SpinButtons.h"
-#include "TimerSwitch.h"
+#include "form/Form.h"
+#include "form/SpinButtons.h"
+#include "form/TimerSwitch.h"
+#include "windows/BaseWindow.h"
+#include "windows/FormControls.h"
+#include "windows/PaintBox.h"
+#include "windows/Panel.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "WindowTimer.h"
+#include "windows/WindowTimer.h"
 
-#include "FormLayout.h"
+#include "form/FormLayout.h"
 
 #include <stdexcept>
 #include <string>

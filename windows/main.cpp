@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "windows/TForm1.h"
 
 #include <windows.h>
 

@@ -10,9 +10,9 @@
 // shared machine's changing load falls on both alike. Run it under Wine in an X server, or on
 // Windows.
 
-#include "FormLayout.h"
-#include "Image.h"
-#include "TForm1.h"
+#include "form/FormLayout.h"
+#include "raster/Image.h"
+#include "windows/TForm1.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
-#include "AnimationState.h"
-#include "SceneGeometry.h"
+#include "animation/AnimationState.h"
+#include "scene/SceneGeometry.h"
 
 #include <gtest/gtest.h>
 

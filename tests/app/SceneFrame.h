@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frame.h"
-#include "Image.h"
+#include "raster/Image.h"
+#include "scene/Frame.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CartX.h"
-#include "TForm1.h"
+#include "app/TForm1.h"
+#include "form/CartX.h"
 
 // How far one tick moves the cart: the speed the form read from its speed field, seen from
 // outside. The tick redraws, so a test measures it after its other checks.

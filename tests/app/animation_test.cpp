@@ -1,11 +1,11 @@
-#include "AnimationTimer.h"
-#include "ApplicationIdentity.h"
-#include "CartX.h"
-#include "MessageBoxCatcher.h"
-#include "PaintBox.h"
-#include "SceneFrame.h"
-#include "TForm1.h"
-#include "TickDistance.h"
+#include "app/AnimationTimer.h"
+#include "app/ApplicationIdentity.h"
+#include "app/PaintBox.h"
+#include "app/TForm1.h"
+#include "form/CartX.h"
+#include "tests/app/MessageBoxCatcher.h"
+#include "tests/app/SceneFrame.h"
+#include "tests/app/TickDistance.h"
 
 #include <QApplication>
 #include <QLineEdit>

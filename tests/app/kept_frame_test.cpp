@@ -2,13 +2,13 @@
 // by step through a run of the program, the frame it keeps and the picture in the window's
 // backing store both equal the frame drawn from nothing. Run at pixel ratios 1, 1.5 and 2.
 
-#include "ApplicationIdentity.h"
-#include "CartX.h"
-#include "PaintBox.h"
-#include "SceneFrame.h"
-#include "TForm1.h"
+#include "app/ApplicationIdentity.h"
+#include "app/PaintBox.h"
+#include "app/TForm1.h"
+#include "form/CartX.h"
+#include "tests/app/SceneFrame.h"
 
-#include "AnimationState.h"
+#include "animation/AnimationState.h"
 
 #include <QApplication>
 #include <QBackingStore>

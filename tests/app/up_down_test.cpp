@@ -1,5 +1,5 @@
-#include "SpinTexts.h"
-#include "UpDown.h"
+#include "app/UpDown.h"
+#include "tests/support/SpinTexts.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "ReadBounded.h"
+#include "fields/ReadBounded.h"
 
 #include <gtest/gtest.h>
 

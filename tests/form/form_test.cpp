@@ -1,12 +1,12 @@
-#include "CartX.h"
-#include "FailureReport.h"
-#include "Focus.h"
-#include "Form.h"
-#include "FormLayout.h"
-#include "Image.h"
-#include "SpinButtons.h"
-#include "SpinTexts.h"
-#include "TimerSwitch.h"
+#include "form/CartX.h"
+#include "form/FailureReport.h"
+#include "form/Focus.h"
+#include "form/Form.h"
+#include "form/FormLayout.h"
+#include "form/SpinButtons.h"
+#include "form/TimerSwitch.h"
+#include "raster/Image.h"
+#include "tests/support/SpinTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "FieldRanges.h"
-#include "Focus.h"
-#include "FormLayout.h"
-#include "Keyboard.h"
-#include "TableWriter.h"
+#include "fields/FieldRanges.h"
+#include "form/Focus.h"
+#include "form/FormLayout.h"
+#include "form/Keyboard.h"
+#include "form/TableWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 // Plain C++ without any toolkit or test framework, so that every build of the project, cross
 // builds run under an emulator included, runs the same table.
 
-#include "AnimationState.h"
-#include "Frame.h"
-#include "Image.h"
+#include "animation/AnimationState.h"
+#include "raster/Image.h"
+#include "scene/Frame.h"
 
 #include <algorithm>
 #include <cmath>

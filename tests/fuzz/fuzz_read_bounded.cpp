@@ -1,7 +1,7 @@
 // Any bytes as a field's text, with any bounds lo <= hi.
 
-#include "FuzzInput.h"
-#include "ReadBounded.h"
+#include "fields/ReadBounded.h"
+#include "tests/fuzz/FuzzInput.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // outside the image, and no call may take time that grows with how far outside it reaches
 // (libFuzzer's -timeout catches that).
 
-#include "FuzzInput.h"
-#include "Surface.h"
+#include "raster/Surface.h"
+#include "tests/fuzz/FuzzInput.h"
 
 #include <cstdint>
 #include <vector>

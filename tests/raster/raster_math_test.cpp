@@ -1,7 +1,7 @@
 // The exact integer helpers of the raster surface: rounded division on both sides of the
 // 64-bit fast path, and the integer square root at its limits.
 
-#include "RasterMath.h"
+#include "raster/RasterMath.h"
 
 #include <gtest/gtest.h>
 

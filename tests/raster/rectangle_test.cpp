@@ -1,9 +1,9 @@
 // Rectangles of pixels and ranges of indices: their sizes, unions, intersections and
 // containment, with empty ones and corners at the limits of their integers.
 
-#include "IndexRange.h"
-#include "PixelPoint.h"
-#include "PixelPrinting.h"
+#include "raster/IndexRange.h"
+#include "raster/PixelPoint.h"
+#include "tests/support/PixelPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // clipping (far outside, up to the 32-bit limits) against brute-force references that look
 // only at the pixels of a small image.
 
-#include "Image.h"
-#include "PixelPrinting.h"
-#include "Surface.h"
+#include "raster/Image.h"
+#include "raster/Surface.h"
+#include "tests/support/PixelPrinting.h"
 
 #include <gtest/gtest.h>
 

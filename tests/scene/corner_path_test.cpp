@@ -1,8 +1,8 @@
 // The traced corner path, against hand-checked figures.
 
-#include "CornerPath.h"
-#include "PixelPrinting.h"
-#include "Surface.h"
+#include "raster/Surface.h"
+#include "scene/CornerPath.h"
+#include "tests/support/PixelPrinting.h"
 
 #include <gtest/gtest.h>
 

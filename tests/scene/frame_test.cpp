@@ -1,7 +1,7 @@
-#include "AnimationState.h"
-#include "CornerPath.h"
-#include "Frame.h"
-#include "Image.h"
+#include "animation/AnimationState.h"
+#include "raster/Image.h"
+#include "scene/CornerPath.h"
+#include "scene/Frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Geometry, road, reduction, roll angle, wheel corners and the cart pose (body rectangle,
 // axle dots), against hand-checked figures.
 
-#include "CartPose.h"
-#include "CornerPath.h"
-#include "PixelPrinting.h"
-#include "SceneGeometry.h"
+#include "scene/CartPose.h"
+#include "scene/CornerPath.h"
+#include "scene/SceneGeometry.h"
+#include "tests/support/PixelPrinting.h"
 
 #include <gtest/gtest.h>
 

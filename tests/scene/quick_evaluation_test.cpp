@@ -4,11 +4,11 @@
 // the whole range the quick form serves and at baselines from the lowest drawing area to the
 // highest.
 
-#include "CornerPath.h"
-#include "GeometryBounds.h"
-#include "PixelPrinting.h"
-#include "QuickEvaluation.h"
-#include "SceneGeometry.h"
+#include "scene/CornerPath.h"
+#include "scene/GeometryBounds.h"
+#include "scene/QuickEvaluation.h"
+#include "scene/SceneGeometry.h"
+#include "tests/support/PixelPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "AnimationExport.h"
-#include "AnimationState.h"
-#include "Image.h"
+#include "animation/AnimationState.h"
+#include "export/AnimationExport.h"
+#include "raster/Image.h"
 
 #include <gif_lib.h>
 

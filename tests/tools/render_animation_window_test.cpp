@@ -1,6 +1,6 @@
-#include "CartX.h"
-#include "PaintBox.h"
-#include "TForm1.h"
+#include "app/PaintBox.h"
+#include "app/TForm1.h"
+#include "form/CartX.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -2,12 +2,12 @@
 // handler shows, reached through a timer that cannot start, and the window size that
 // WM_GETDPISCALEDSIZE answers.
 
-#include "ApplicationTitle.h"
-#include "FormControls.h"
-#include "FormLayout.h"
-#include "TForm1.h"
-#include "TimerSwitch.h"
-#include "WideText.h"
+#include "form/ApplicationTitle.h"
+#include "form/FormLayout.h"
+#include "form/TimerSwitch.h"
+#include "windows/FormControls.h"
+#include "windows/TForm1.h"
+#include "windows/WideText.h"
 
 #include <windows.h>
 

@@ -20,7 +20,7 @@
 // when the program did not answer a message in time. Serving, a test starts Wine once for
 // all its calls instead of once a call.
 
-#include "WideText.h"
+#include "windows/WideText.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 
 // How pixel points, boxes and index ranges read in test failure messages.
 
-#include "IndexRange.h"
-#include "PixelPoint.h"
+#include "raster/IndexRange.h"
+#include "raster/PixelPoint.h"
 
 #include <ostream>
 
