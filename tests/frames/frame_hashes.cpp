@@ -13,6 +13,7 @@
 
 #include "animation/AnimationState.h"
 #include "raster/Image.h"
+#include "raster/PixelPoint.h"
 #include "scene/Frame.h"
 
 #include <algorithm>
@@ -146,11 +147,10 @@ void AddStillFrames(std::vector<Row>& rows)
 // What a window shows that copies only the changed rectangle of each frame.
 void CopyChanged(const raster::Image& drawn, raster::Image& shown, const raster::PixelRect& changed)
 {
-    const int left = std::max(changed.X1, 0);
-    const int right = std::min(changed.X2, drawn.Width());
-    for (int y = std::max(changed.Y1, 0); y < std::min(changed.Y2, drawn.Height()) && left < right; ++y) {
+    const raster::PixelRect copied = raster::Intersection(changed, {0, 0, drawn.Width(), drawn.Height()});
+    for (int y = copied.Y1; y < copied.Y2; ++y) {
         const std::size_t start = static_cast<std::size_t>(y) * drawn.Width();
-        std::copy(drawn.Bits() + start + left, drawn.Bits() + start + right, shown.Bits() + start + left);
+        std::copy(drawn.Bits() + start + copied.X1, drawn.Bits() + start + copied.X2, shown.Bits() + start + copied.X1);
     }
 }
 
