@@ -58,12 +58,43 @@
 export const WAIT_MS = 30_000;
 
 /**
- * Starts an engine by name.
+ * What every engine session runs, before `options.preload`, before the page's own script. It counts the callbacks of every
+ * interval, so that a run's tick count is known exactly, and presses Button1 right after the
+ * tick a check asks for: a run then ends at that tick however busy the machine is. A content
+ * policy's violations go to the console as errors, where an engine would not report them.
+ */
+export const SESSION_PRELOAD = `
+window.intervalCallbacks = 0;
+window.stopAtTick = 0;
+const setIntervalOfPage = window.setInterval;
+window.setInterval = (callback, delay, ...rest) =>
+  setIntervalOfPage(() => {
+    window.intervalCallbacks += 1;
+    callback();
+    if (window.intervalCallbacks === window.stopAtTick) document.getElementById('Button1').click();
+  }, delay, ...rest);
+document.addEventListener('securitypolicyviolation', (event) =>
+  console.error('content policy violation: ' + event.violatedDirective + ' ' + event.blockedURI));
+`;
+
+/**
+ * What the engine lacks when started with these options, known before it starts.
+ * @param {EngineName} name
+ * @param {EngineOptions} [options]
+ * @returns {Promise<Map<string, string>>}
+ */
+export async function lacksOf(name, options = {}) {
+  const { lacks } = await import(`./engines/${name}.mjs`);
+  return lacks(options);
+}
+
+/**
+ * Starts an engine by name, with the session preload before `options.preload`.
  * @param {EngineName} name
  * @param {EngineOptions} [options]
  * @returns {Promise<Engine>}
  */
 export async function startEngine(name, options = {}) {
   const { start } = await import(`./engines/${name}.mjs`);
-  return start(options);
+  return start({ ...options, preload: SESSION_PRELOAD + (options.preload ?? '') });
 }
