@@ -9,6 +9,35 @@ export function lacks() {
   ]);
 }
 
+// The name and role the markup gives an element, by the rules that this page's markup uses:
+// aria-labelledby, aria-label, a label element, the text; a role attribute or the tag's own.
+function markedAccessible(element) {
+  const byIds = element.getAttribute('aria-labelledby');
+  const name = byIds ? byIds.split(/\s+/).map((id) => document.getElementById(id)?.textContent ?? '').join(' ')
+    : element.getAttribute('aria-label') ?? element.labels?.[0]?.textContent ?? element.textContent;
+  const implicit = { BUTTON: 'button', DIALOG: 'dialog', INPUT: element.type === 'checkbox' ? 'checkbox' : 'textbox' };
+  return { name: name.trim().replace(/\s+/g, ' '), role: element.getAttribute('role') ?? implicit[element.tagName] ?? '' };
+}
+
+// Synonyms that an engine may report a role by.
+const ROLES = { img: ['img', 'image'], image: ['image', 'img'] };
+
+/**
+ * BiDi reads no accessible name or role, but finds the elements that have one: the name and role
+ * the markup gives are returned only where Firefox's accessibility tree finds the element by them,
+ * and otherwise what failed to match, so that a check comparing them fails.
+ */
+async function confirmedAccessible(engine, selector) {
+  const element = await engine.frame().waitForSelector(selector);
+  const { name, role } = await element.evaluate(markedAccessible);
+  for (const candidate of ROLES[role] ?? [role]) {
+    const quoted = JSON.stringify(name);
+    const found = await engine.frame().$$(`::-p-aria([name=${quoted}][role="${candidate}"])`);
+    if (await element.evaluate((self, ...others) => others.includes(self), ...found)) return { name, role: candidate };
+  }
+  return { name: `(not found in Firefox's accessibility tree as ${JSON.stringify(name)})`, role: `(not ${role})` };
+}
+
 export async function start({ ratio = 1, window = [1200, 800], phone = null, preload = '', work }) {
   const browser = await puppeteer.launch({
     browser: 'firefox',
@@ -26,10 +55,15 @@ export async function start({ ratio = 1, window = [1200, 800], phone = null, pre
     },
   });
   try {
-    const [page] = await browser.pages();
-    const engine = await pageEngine('firefox', browser, page, { lacks: lacks(), preload });
+    // The tab Firefox starts with never has the focus (document.hasFocus() is false there: no
+    // text selected on Tab, no button pressed with Enter or Space); a tab opened by the driver has.
+    const [first] = await browser.pages();
+    const page = await browser.newPage();
+    await first.close();
+    const engine = await pageEngine('firefox', browser, page, { lacks: lacks(), preload, newTabForFocus: true });
+    engine.accessible = async (selector) => confirmedAccessible(engine, selector);
     engine.setViewport = async (width, height) => {
-      await page.setViewport({ width, height, isMobile: true, hasTouch: true, isLandscape: width > height });
+      await engine.page.setViewport({ width, height, isMobile: true, hasTouch: true, isLandscape: width > height });
     };
     if (phone) await engine.setViewport(...phone);
     return engine;

@@ -18,18 +18,24 @@ export async function closeBrowser(browser) {
  * An Engine of a puppeteer page. `console` entries are gathered here from the page's console
  * and its uncaught errors; `ignoreLevel(type)` drops a protocol's notes that are not the page's.
  */
-export async function pageEngine(name, browser, page, { lacks, preload, ignoreType = () => false }) {
-  page.setDefaultTimeout(WAIT_MS);
-  page.setDefaultNavigationTimeout(WAIT_MS);
-  await page.evaluateOnNewDocument(preload);
+export async function pageEngine(name, browser, firstPage, { lacks, preload, ignoreType = () => false, newTabForFocus = false }) {
   let entries = [];
-  page.on('console', (message) => {
-    if (ignoreType(message.type())) return;
-    const where = message.location()?.url;
-    entries.push({ level: message.type(), text: message.text() + (where ? ` (${where})` : '') });
-  });
-  page.on('pageerror', (error) => entries.push({ level: 'error', text: String(error?.message ?? error) }));
-  let frame = page.mainFrame();
+  let page = null;
+  let frame = null;
+  const attach = async (tab) => {
+    tab.setDefaultTimeout(WAIT_MS);
+    tab.setDefaultNavigationTimeout(WAIT_MS);
+    await tab.evaluateOnNewDocument(preload);
+    tab.on('console', (message) => {
+      if (ignoreType(message.type())) return;
+      const where = message.location()?.url;
+      entries.push({ level: message.type(), text: message.text() + (where ? ` (${where})` : '') });
+    });
+    tab.on('pageerror', (error) => entries.push({ level: 'error', text: String(error?.message ?? error) }));
+    page = tab;
+    frame = tab.mainFrame();
+  };
+  await attach(firstPage);
 
   const centre = async (selector) => {
     const element = await frame.waitForSelector(selector, { timeout: WAIT_MS });
@@ -46,9 +52,20 @@ export async function pageEngine(name, browser, page, { lacks, preload, ignoreTy
     name,
     lacks,
     browser,
-    page,
+    get page() {
+      return page;
+    },
+    /** The frame that evaluate and input go to. */
+    frame: () => frame,
     async goto(url) {
       frame = page.mainFrame();
+      await page.goto(url, { waitUntil: 'load' });
+      if (!newTabForFocus || await page.evaluate(() => document.hasFocus())) return;
+      // The focus went to the browser's own controls (Shift+Tab before the first control), and
+      // no script, click or activation brings it back into this tab: a new tab has it.
+      const old = page;
+      await attach(await browser.newPage());
+      await old.close();
       await page.goto(url, { waitUntil: 'load' });
     },
     evaluate(fn, ...args) {
