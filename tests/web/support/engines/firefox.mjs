@@ -6,6 +6,8 @@ import { closeBrowser, pageEngine } from './puppeteer.mjs';
 export function lacks() {
   return new Map([
     ['devtools', 'Firefox speaks WebDriver BiDi, not the DevTools protocol'],
+    ['browserConsole', "BiDi's log has the page's console calls and uncaught errors, not the browser's own "
+      + 'warnings (a content policy\'s, an unused preload\'s); failed loads are taken from its network events'],
   ]);
 }
 
@@ -60,7 +62,7 @@ export async function start({ ratio = 1, window = [1200, 800], phone = null, pre
     const [first] = await browser.pages();
     const page = await browser.newPage();
     await first.close();
-    const engine = await pageEngine('firefox', browser, page, { lacks: lacks(), preload, newTabForFocus: true });
+    const engine = await pageEngine('firefox', browser, page, { lacks: lacks(), preload, newTabForFocus: true, failedLoads: true });
     engine.accessible = async (selector) => confirmedAccessible(engine, selector);
     engine.setViewport = async (width, height) => {
       await engine.page.setViewport({ width, height, isMobile: true, hasTouch: true, isLandscape: width > height });

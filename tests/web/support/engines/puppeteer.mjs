@@ -16,9 +16,11 @@ export async function closeBrowser(browser) {
 
 /**
  * An Engine of a puppeteer page. `console` entries are gathered here from the page's console
- * and its uncaught errors; `ignoreLevel(type)` drops a protocol's notes that are not the page's.
+ * and its uncaught errors, and with `failedLoads` from failed requests; `ignoreType(type)` drops
+ * a protocol's notes that are not the page's. With `newTabForFocus`, a load that finds the focus
+ * outside the page loads it in a new tab.
  */
-export async function pageEngine(name, browser, firstPage, { lacks, preload, ignoreType = () => false, newTabForFocus = false }) {
+export async function pageEngine(name, browser, firstPage, { lacks, preload, ignoreType = () => false, newTabForFocus = false, failedLoads = false }) {
   let entries = [];
   let page = null;
   let frame = null;
@@ -32,6 +34,14 @@ export async function pageEngine(name, browser, firstPage, { lacks, preload, ign
       entries.push({ level: message.type(), text: message.text() + (where ? ` (${where})` : '') });
     });
     tab.on('pageerror', (error) => entries.push({ level: 'error', text: String(error?.message ?? error) }));
+    if (failedLoads) {
+      // Where the protocol's log has no failed loads, its network events have them.
+      tab.on('requestfailed', (request) =>
+        entries.push({ level: 'error', text: `failed to load ${request.url()}: ${request.failure()?.errorText}` }));
+      tab.on('response', (response) => {
+        if (response.status() >= 400) entries.push({ level: 'error', text: `${response.status()} for ${response.url()}` });
+      });
+    }
     page = tab;
     frame = tab.mainFrame();
   };
