@@ -121,10 +121,14 @@ function checkSize(size) {
     await page.expectFrame(START_POSITION, 'start frame in the frame');
 
     await engine.inFrame(null);
-    await engine.evaluate(() => window.scrollTo(0, 3.5));
+    // Scrolled as far towards 3.5 px as the engine scrolls: to a device pixel, 3.5 at a ratio of 2.
+    const scrolled = await engine.evaluate(() => {
+      window.scrollTo(0, 3.5);
+      return scrollY;
+    });
     await engine.inFrame(FRAME);
     await page.setText('Edit2', '7');
-    await page.expectFrame(START_POSITION, 'with the host scrolled by 3.5 px');
+    await page.expectFrame(START_POSITION, `with the host scrolled by ${scrolled} px`);
 
     await engine.inFrame(null);
     await engine.evaluate((base) => {
@@ -275,6 +279,13 @@ const OPTIONS = { preload: PERMISSION_CALLS };
 
 runTable([
   ...SIZES.map((size) => ({ name: `a frame of ${size[0]}x${size[1]}`, options: OPTIONS, run: checkSize(size) })),
+  // Where device pixels are smaller than CSS pixels, the offsets snap to half and two-thirds pixels.
+  ...[2, 1.5].map((ratio) => ({
+    name: `a frame of ${SIZES[0][0]}x${SIZES[0][1]} at ratio ${ratio}`,
+    needs: Number.isInteger(ratio) ? [] : ['fractionalRatio'],
+    options: { ...OPTIONS, ratio },
+    run: checkSize(SIZES[0]),
+  })),
   { name: 'the focus in a frame', options: OPTIONS, run: checkFocus },
   { name: 'the failure box in a frame', options: OPTIONS, run: checkFailure },
   { name: 'a frame whose worker is refused', options: { preload: PERMISSION_CALLS + REFUSED_WORKER }, run: checkRefusedWorker },
