@@ -3,8 +3,8 @@
 
 import createKantrollbahn from './kantrollbahn.js';
 
-// The served page's word for a visitor who opened its folder's file: the browser loads no module
-// from the disk, so this script runs only where the page works. The one file has none.
+// The served page's word for where its modules do not load, opened as a file or in a sandboxed
+// frame without its origin: this script runs only where they do. The one file has none.
 document.getElementById('NotServed')?.remove();
 
 // A held spin button repeats after this long, then at this interval, as Qt's buttons do.

@@ -3,8 +3,8 @@
 //
 //   node write-single-file.mjs OUTPUT PAGE_TEMPLATE FILES_TEMPLATE STYLE ICON SCRIPT
 //
-// The templates' @name@ are replaced; the served page's notice for a visitor who opened it as a
-// file is left out, as this page runs as a file.
+// The templates' @name@ are replaced. The served page's notice for where its modules do not load
+// is left out: this page has none to load.
 
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname } from 'node:path';
