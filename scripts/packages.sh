@@ -12,12 +12,12 @@ test_packages=(
   clang libclang-rt-14-dev
   dpkg-dev file lintian appstream librsvg2-bin
 )
-# The web page: its WebAssembly build, its app icons (rsvg-convert), its browser tests in three
-# engines (MiniBrowser, which WebKitWebDriver drives, comes with libwebkit2gtk-4.1-0; it draws in
-# an Xvfb) and the benches, which drive Chromium with selenium.
+# The web page: its WebAssembly build, its one file (esbuild), its app icons (rsvg-convert), its
+# browser tests in three engines (MiniBrowser, which WebKitWebDriver drives, comes with
+# libwebkit2gtk-4.1-0; it draws in an Xvfb) and the benches, which drive Chromium with selenium.
 web_packages=(
   cmake ninja-build
-  emscripten node-acorn
+  emscripten node-acorn esbuild
   chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb
   chromium-driver python3-selenium python3-pil librsvg2-bin
 )

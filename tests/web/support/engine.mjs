@@ -27,6 +27,9 @@
  * @property {Map<string, string>} lacks  capability → the driver limit that is the reason
  *   ('touch', 'phone', 'ratio', 'console', 'serviceWorker', 'installability', 'accessibility', ...)
  * @property {(url: string) => Promise<void>} goto  navigates the top document and waits for its load
+ * @property {(file: string) => Promise<string>} fileUrl
+ *   the file:// address that opens a file from the disk with the preload running (in WebKit, a
+ *   copy of its folder under the engine's work folder)
  * @property {(fn: Function | string, ...args: any[]) => Promise<any>} evaluate
  *   runs fn(...args) in the current document (see `inFrame`), awaits a returned promise and
  *   returns its JSON value

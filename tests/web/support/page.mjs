@@ -6,6 +6,9 @@ import { WAIT_MS } from './engine.mjs';
 import { decodePng } from './tools.mjs';
 
 export const FIELDS = ['Edit1', 'Edit2', 'Edit3'];
+/** The fields' texts and the cart's position when the page opens. */
+export const START = { Edit1: '25', Edit2: '4', Edit3: '20' };
+export const START_POSITION = 80.0;
 
 /** Polls `condition` every 50 ms until it returns a truthy value, which it returns; bounded. */
 export async function waitFor(condition, message, ms = WAIT_MS) {
@@ -141,4 +144,38 @@ export class Page {
   async expectNoConsoleOutput(what) {
     assert.deepEqual(await this.engine.console(), [], `${what}: the console holds output`);
   }
+}
+
+/** The controls are the elements they say they are, with the names and roles a reader hears. */
+export async function checkControlsAreWhatTheySay({ open, engine }) {
+  const page = await open();
+  const markup = await page.evaluate(() => {
+    const canvas = document.getElementById('PaintBox1');
+    return {
+      forms: document.querySelectorAll('form').length,
+      buttonTypes: [...new Set([...document.querySelectorAll('button')].map((button) => button.getAttribute('type')))],
+      fields: ['Edit1', 'Edit2', 'Edit3'].map((name) => {
+        const field = document.getElementById(name);
+        return [field.getAttribute('type'), field.labels[0].textContent];
+      }),
+      description: document.getElementById(canvas.getAttribute('aria-describedby')).textContent,
+      spins: [document.querySelectorAll("button[aria-label='Erhöhen']").length,
+        document.querySelectorAll("button[aria-label='Verringern']").length],
+    };
+  });
+  assert.equal(markup.forms, 0, 'form elements');
+  assert.deepEqual(markup.buttonTypes, ['button'], "the buttons' types");
+  assert.deepEqual(markup.fields, [['text', 'Größe'], ['text', 'Eckenzahl'], ['text', 'Geschwindigkeit']],
+    "the fields' types and labels");
+  assert.equal(markup.description, 'Wagen mit 4-eckigen Rädern, Größe 25', "drawing area's description");
+  assert.deepEqual(markup.spins, [3, 3], 'spin buttons');
+
+  const labels = { '#Edit1': 'Größe', '#Edit2': 'Eckenzahl', '#Edit3': 'Geschwindigkeit', '#CheckBox1': 'Kurve zeichnen' };
+  for (const [selector, label] of Object.entries(labels)) {
+    assert.equal((await engine.accessible(selector)).name, label, `${selector}'s accessible name`);
+  }
+  const canvas = await engine.accessible('#PaintBox1');
+  assert.equal(canvas.name, 'Zeichenfläche', "drawing area's name");
+  // ARIA's "img", which Chromium reports by its newer name.
+  assert.ok(['img', 'image'].includes(canvas.role), `drawing area's role ${canvas.role}`);
 }

@@ -59,12 +59,13 @@ export async function copyWithPreload(root, script, parent = tmpdir()) {
 }
 
 /**
- * Serves `root` on 127.0.0.1. close() stops listening and drops open connections, so that a
- * later serve() on the same port finds it free.
+ * Serves `root` on 127.0.0.1; with `asIs`, as built even where a page preload is set (a service
+ * worker that checks its files' hashes). close() stops listening and drops open connections, so
+ * that a later serve() on the same port finds it free.
  * @returns {Promise<{url: string, port: number, origin: string, root: string, close: () => Promise<void>}>}
  */
-export async function serve(root, { port = 0 } = {}) {
-  const copy = pagePreload === null ? null : await copyWithPreload(root, pagePreload);
+export async function serve(root, { port = 0, asIs = false } = {}) {
+  const copy = pagePreload === null || asIs ? null : await copyWithPreload(root, pagePreload);
   const served = path.resolve(copy ?? root);
   const server = createServer(async (request, response) => {
     try {

@@ -44,12 +44,15 @@ class TableRun {
     await this.closeSession();
     const work = await this.work();
     const engineFolder = await mkdtemp(path.join(work, 'engine-'));
-    const opened = { options, engine: null, server: null };
-    this.open = opened;
-    opened.engine = await startEngine(this.engineName, { work: engineFolder, ...options });
-    // After the engine: an engine that cannot preload makes the server serve copies that do.
-    opened.server = await serve(this.site);
-    return opened;
+    const engine = await startEngine(this.engineName, { work: engineFolder, ...options });
+    try {
+      // After the engine: an engine that cannot preload makes the server serve copies that do.
+      this.open = { options, engine, server: await serve(this.site) };
+    } catch (error) {
+      await engine.close();
+      throw error;
+    }
+    return this.open;
   }
 
   async closeSession() {

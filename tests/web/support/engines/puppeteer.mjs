@@ -2,6 +2,7 @@
 // This makes an Engine of a launched browser's page; each engine's file launches the browser and
 // adds what its protocol alone does.
 
+import { pathToFileURL } from 'node:url';
 import { WAIT_MS } from '../engine.mjs';
 import { bounded, exitOf, killGroup } from '../processes.mjs';
 
@@ -67,6 +68,10 @@ export async function pageEngine(name, browser, firstPage, { lacks, preload, ign
     },
     /** The frame that evaluate and input go to. */
     frame: () => frame,
+    /** The file:// address of a file on the disk, where the preload runs as on a served page. */
+    async fileUrl(file) {
+      return pathToFileURL(file).href;
+    },
     async goto(url) {
       frame = page.mainFrame();
       await page.goto(url, { waitUntil: 'load' });

@@ -9,13 +9,18 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { access, readdir } from 'node:fs/promises';
 import { createServer } from 'node:net';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import webdriver from 'selenium-webdriver';
 import http from 'selenium-webdriver/http/index.js';
 import { WAIT_MS } from '../engine.mjs';
 import { bounded, exitOf, killGroup } from '../processes.mjs';
-import { setPagePreload } from '../server.mjs';
+import { copyWithPreload, setPagePreload } from '../server.mjs';
 
 const { By, Key, WebDriver } = webdriver;
+
+// Measured: MiniBrowser 2.50 refuses a narrower window at any GDK_SCALE.
+const NARROWEST = 447;
 
 export function lacks({ ratio = 1 } = {}) {
   const lacking = new Map([
@@ -24,6 +29,10 @@ export function lacks({ ratio = 1 } = {}) {
     ['browserConsole', "WebKitWebDriver has no log: the browser's own messages (a failed load's, a preload's "
       + 'warning) are not seen, only what the page writes and throws'],
     ['devtools', 'WebKitWebDriver speaks classic WebDriver, not the DevTools protocol'],
+    ['phoneWidth', `MiniBrowser's window, with its toolbar, is never narrower than ${NARROWEST} CSS pixels`],
+    ['millionCharacterField', "WebKit's <input> holds at most 524,288 characters (2^19)"],
+    ['cssZoom', "WebKit's CSS zoom is its legacy one: bounding boxes and ResizeObserver report the "
+      + 'unzoomed size and no event tells of a change, so no page can see it; GDK_SCALE is fixed at start'],
   ]);
   if (!Number.isInteger(ratio)) lacking.set('ratio', `GDK_SCALE takes whole numbers only, not ${ratio}`);
   return lacking;
@@ -105,7 +114,7 @@ async function startXvfb([width, height]) {
   }
 }
 
-export async function start({ ratio = 1, window = [1200, 800], phone = null, preload = '' }) {
+export async function start({ ratio = 1, window = [1200, 800], phone = null, preload = '', work }) {
   if (!Number.isInteger(ratio)) throw new Error(lacks({ ratio }).get('ratio'));
   const started = [];
   let driver = null;
@@ -144,7 +153,15 @@ export async function start({ ratio = 1, window = [1200, 800], phone = null, pre
     await driver.manage().setTimeouts({ script: WAIT_MS, pageLoad: WAIT_MS, implicit: 0 });
     setPagePreload(CONSOLE_CATCHER + preload);
     const engine = makeEngine(driver, stop);
-    await engine.setViewport(...(phone ?? window));
+    // A page from the disk gets the preload as the served ones do: from a copy of its folder.
+    engine.fileUrl = async (file) => {
+      const copy = await copyWithPreload(path.dirname(file), CONSOLE_CATCHER + preload, work);
+      return pathToFileURL(path.join(copy, path.basename(file))).href;
+    };
+    // A phone narrower than the window can be keeps the narrowest window: the checks that need
+    // the phone's own width are skipped ('phoneWidth'), the others set their sizes.
+    const [width, height] = phone ?? window;
+    await engine.setViewport(Math.max(width, NARROWEST), height);
     return engine;
   } catch (error) {
     await stop();
@@ -208,6 +225,7 @@ function makeEngine(driver, stop) {
     touchEnd: unsupported('touch'),
     devtools: unsupported('devtools'),
     async setViewport(width, height) {
+      if (width < NARROWEST) throw new Error(`webkit lacks phoneWidth: ${lacks().get('phoneWidth')}`);
       // The window's frame and bars take what they take: the window grows by what the viewport
       // still misses, bounded.
       let [outerWidth, outerHeight] = [width, height];
