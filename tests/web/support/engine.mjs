@@ -5,6 +5,8 @@
 // A capability that an engine's driver truly lacks is named in `engine.lacks`, with the reason;
 // a check that needs it is reported as skipped with that reason, never passed.
 
+import { bounded } from './processes.mjs';
+
 /**
  * @typedef {'chromium' | 'firefox' | 'webkit'} EngineName
  */
@@ -59,6 +61,7 @@
 
 /** The bound of every wait. */
 export const WAIT_MS = 30_000;
+const CALL_MS = 2 * WAIT_MS;
 
 /**
  * What every engine session runs, before `options.preload`, before the page's own script. It counts the callbacks of every
@@ -99,5 +102,16 @@ export async function lacksOf(name, options = {}) {
  */
 export async function startEngine(name, options = {}) {
   const { start } = await import(`./engines/${name}.mjs`);
-  return start({ ...options, preload: SESSION_PRELOAD + (options.preload ?? '') });
+  const engine = await start({ ...options, preload: SESSION_PRELOAD + (options.preload ?? '') });
+  // A driver's call that never answers is a failure, not a hang: every call is bounded. A call
+  // may itself wait up to WAIT_MS (a script's promise, a load), so its bound is longer. close()
+  // bounds each of its own steps.
+  return new Proxy(engine, {
+    get(target, key) {
+      const value = Reflect.get(target, key);
+      if (typeof value !== 'function' || key === 'close') return value;
+      return (...args) => bounded(Promise.resolve(value.apply(target, args)), CALL_MS,
+        `${name}: ${String(key)} did not finish`);
+    },
+  });
 }

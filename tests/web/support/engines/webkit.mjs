@@ -192,7 +192,15 @@ function makeEngine(driver, stop) {
     driver,
     async goto(url) {
       await driver.switchTo().defaultContent();
-      await driver.get(url);
+      try {
+        await driver.get(url);
+      } catch (error) {
+        // On a busy machine WebKitWebDriver's load now and then fails at once with an error that
+        // has no message (seen 5 times in 40 runs, always on the load after a run of the
+        // animation); a load is a fresh start, so it is tried once more. Any other error stands.
+        if (error.name !== 'WebDriverError' || error.message !== '') throw error;
+        await driver.get(url);
+      }
     },
     evaluate(fn, ...args) {
       return run(fn, args);
