@@ -8,13 +8,9 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { Page, waitFor } from './support/page.mjs';
-import { serve } from './support/server.mjs';
+import { desktopChecks } from './support/desktop-checks.mjs';
+import { Page, START, START_POSITION, waitFor } from './support/page.mjs';
 import { runTable } from './support/table.mjs';
-
-// The page's start texts and where it starts its cart.
-const START = { Edit1: '25', Edit2: '4', Edit3: '20' };
-const START_POSITION = 80;
 
 // Counts what the page asks of a service worker, before the page's own script runs.
 const WORKER_CALLS = `
@@ -29,58 +25,24 @@ if (navigator.serviceWorker) {
 `;
 const OPTIONS = { preload: WORKER_CALLS };
 
-/**
- * The one file, opened from the disk at that hash. An engine that cannot run a script before the
- * page's own keeps a copy of the file's folder with its preload beside the file, which serve()
- * makes: the copy is opened from the disk, the server itself is not asked.
- */
+/** The one file, opened from the disk at that hash: from another page, so that it loads anew. */
 async function openFile({ engine, singleFile, tools }, hash = '') {
-  const copy = await serve(path.dirname(singleFile));
-  try {
-    await engine.goto('about:blank');
-    return await new Page(engine, tools).load(pathToFileURL(path.join(copy.root, path.basename(singleFile))).href + hash);
-  } finally {
-    // The page is in; what it loaded it holds.
-    await copy.close();
-  }
+  await engine.goto('about:blank');
+  return new Page(engine, tools).load(await engine.fileUrl(singleFile) + hash);
 }
 
-/** The start frame, the focus, and nothing asked of a server: no worker, no manifest. */
-async function checkStart(ctx) {
+/** The one file asks nothing of a server: no worker, no manifest, no file beside it. */
+async function checkNothingAsked(ctx) {
   const page = await openFile(ctx);
   assert.equal(await page.evaluate(() => location.protocol), 'file:', 'opened from the disk');
-  assert.deepEqual(await page.texts(), START, 'start texts');
-  assert.equal(await page.focused(), 'Edit1', 'focus at start');
-  await page.expectFrame(START_POSITION, 'start frame');
   const asked = await page.evaluate(() => ({
     registrations: window.workerRegistrations,
+    manifests: document.querySelectorAll('link[rel=manifest]').length,
     links: [...document.querySelectorAll('link[href], script[src]')]
       .map((element) => element.href || element.src)
       .filter((url) => !url.startsWith('data:') && !url.endsWith('/test-preload.js')),
   }));
-  assert.deepEqual(asked, { registrations: 0, links: [] }, 'what the one file asks of a server');
-}
-
-/** The keys, a spin button, the check box and a run, each frame against render-frame. */
-async function checkWorking(ctx) {
-  const { engine, tools } = ctx;
-  const page = await openFile(ctx);
-  await engine.press('Tab');
-  await engine.press('ArrowUp');
-  assert.equal((await page.texts()).Edit2, '5', 'Up in Eckenzahl');
-  await page.expectFrame(START_POSITION, 'after Up in Eckenzahl');
-  await engine.press('Tab');
-  await engine.press('Tab');
-  assert.equal(await page.focused(), 'CheckBox1', 'Tab to the check box');
-  await engine.press(' ');
-  assert.equal(await page.curve(), true, 'Space on the check box');
-  await page.expectFrame(START_POSITION, 'after ticking the check box');
-  await engine.click("#UpDown1 button[aria-label='Erhöhen']");
-  assert.equal((await page.texts()).Edit1, '26', 'size after Erhöhen');
-  const texts = await page.texts();
-  await page.runTicks(40);
-  const { drawn } = await tools.positions(texts, START_POSITION, 40, true);
-  await page.expectFrame(drawn.at(-1), 'after 40 ticks');
+  assert.deepEqual(asked, { registrations: 0, manifests: 0, links: [] }, 'what the one file asks of a server');
 }
 
 /** A link's hash opened with the file, and one pasted into it, set the fields as typing does. */
@@ -113,7 +75,7 @@ async function checkServedBuildFromTheDisk({ engine, site }) {
     return element && box.width > 0 && box.height > 0 && getComputedStyle(element).visibility === 'visible'
       ? element.innerText : null;
   }), 'no notice on the served build opened from the disk');
-  assert.match(notice, /^Kantrollen startet nicht.*kantrollbahn\.html.*http:\/\//s, 'the notice');
+  assert.match(notice, /^Kantrollen startet\b.*kantrollbahn\.html.*http:\/\//s, "the notice names the one file and a served address");
   // Left in place: no script of the page ran.
   assert.equal(await engine.evaluate(() => document.getElementById('PaintBox1')), null, 'a drawing area');
   for (const entry of await engine.console()) {
@@ -122,9 +84,18 @@ async function checkServedBuildFromTheDisk({ engine, site }) {
   }
 }
 
+// The desktop table on the one file. Its keyboard table is left out: that check reads the form's
+// own table from the served glue module, which the one file holds inline, not as a file.
+const onTheOneFile = desktopChecks.filter((check) => check.name !== 'keyboard table').map((check) => ({
+  ...check,
+  name: `one file: ${check.name}`,
+  options: { ...check.options, ...OPTIONS },
+  run: (ctx) => check.run({ ...ctx, open: (hash = '') => openFile(ctx, hash) }),
+}));
+
 runTable([
-  { name: 'the one file starts', options: OPTIONS, run: checkStart },
-  { name: 'the one file works', options: OPTIONS, run: checkWorking },
+  ...onTheOneFile,
+  { name: 'the one file asks nothing of a server', options: OPTIONS, run: checkNothingAsked },
   { name: "the one file's link", options: OPTIONS, run: checkLink },
   { name: 'the served build from the disk', options: OPTIONS, run: checkServedBuildFromTheDisk },
 ]);

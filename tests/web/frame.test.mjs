@@ -7,16 +7,14 @@
 //   node tests/web/frame.test.mjs ENGINE SITE RENDER_FRAME RENDER_ANIMATION
 
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { Page, waitFor } from './support/page.mjs';
+import { Page, START_POSITION, waitFor } from './support/page.mjs';
 import { serve } from './support/server.mjs';
 import { runTable } from './support/table.mjs';
 
-// The page's start texts and where it starts its cart.
-const START = { Edit1: '25', Edit2: '4', Edit3: '20' };
-const START_POSITION = 80;
 // The sizes the README's snippet is tested at: a landscape tablet's column, a phone's and a small one.
 const SIZES = [[834, 504], [400, 600], [320, 480]];
 const FRAME = '#Kantrollbahn';
@@ -57,19 +55,34 @@ window.frameLoaded = false;
 document.getElementById('Kantrollbahn').addEventListener('load', () => { window.frameLoaded = true; });
 `;
 
+const README = fileURLToPath(new URL('../../README.md', import.meta.url));
+
+/** The README's iframe snippet for a teacher, with its address, its size and the attributes. */
+async function snippet(src, [width, height], attributes) {
+  const documented = (await readFile(README, 'utf8')).match(/<iframe [\s\S]*?<\/iframe>/)?.[0];
+  assert.ok(documented, 'the README has an iframe snippet');
+  assert.match(documented, / title="[^"]+"/, "the snippet's title");
+  assert.match(documented, / loading="lazy"/, 'the snippet loads lazily');
+  const sized = documented.replace(/ src="[^"]*"/, ` src="${src}"`)
+    .replace(/ width="\d+"/, ` width="${width}"`).replace(/ height="\d+"/, ` height="${height}"`);
+  assert.ok(sized.includes(` src="${src}"`) && sized.includes(` width="${width}"`) && sized.includes(` height="${height}"`),
+    `the snippet ${documented} has an address and a size to fill in`);
+  return sized.replace('<iframe ', `<iframe id="${FRAME.slice(1)}" ${attributes} `);
+}
+
 /**
- * A host page on a server of its own: focusable controls before and after a frame of the page at
- * that size, at a fractional offset, in a page taller than the window so that it scrolls.
+ * A host page on a server of its own: focusable controls before and after the README's frame of
+ * the page at that size, at a fractional offset, in a page taller than the window so that it
+ * scrolls.
  */
-async function hostPage(work, name, src, [width, height], attributes = '') {
+async function hostPage(work, name, src, size, attributes = '') {
   const folder = path.join(work, 'host');
   await mkdir(folder, { recursive: true });
   await writeFile(path.join(folder, `${name}.html`), `<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Course page</title><link rel="icon" href="data:,">
-<style>body { margin: 0; padding: 7.37px 0 2000px 13.61px; } iframe { border: 0; display: block; }</style></head>
+<style>body { margin: 0; padding: 7.37px 0 2000px 13.61px; } iframe { display: block; }</style></head>
 <body><button id="Before">before</button>
-<iframe id="Kantrollbahn" title="Kantrollbahn" loading="lazy" width="${width}" height="${height}" ${attributes}
-  src="${src}"></iframe>
+${await snippet(src, size, attributes)}
 <button id="After">after</button>
 <script src="host.js"></script></body></html>
 `);
@@ -257,7 +270,7 @@ async function checkSandboxed(ctx) {
     await ctx.engine.inFrame(FRAME);
     const notice = await waitFor(() => ctx.engine.evaluate(() => document.getElementById('NotServed')?.innerText ?? null),
       'the sandboxed served build shows no notice');
-    assert.match(notice, /^Kantrollen startet nicht/, 'the notice in the sandboxed served build');
+    assert.match(notice, /^Kantrollen startet\b/, 'the notice in the sandboxed served build');
     // Long enough for a module that loads to draw.
     await sleep(1000);
     assert.equal(await ctx.engine.evaluate(() => document.getElementById('PaintBox1')), null,

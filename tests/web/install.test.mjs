@@ -6,7 +6,7 @@
 
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { cp, readFile, writeFile } from 'node:fs/promises';
+import { cp, readdir, readFile, utimes, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -24,7 +24,6 @@ const OBSERVER = 'observer.html';
 
 // Resolves once this page's worker has precached the build and taken over.
 const workerState = () => navigator.serviceWorker.ready.then((registration) => registration.active.state);
-const waitingWorkerState = () => navigator.serviceWorker.getRegistration().then((r) => r?.waiting?.state ?? null);
 const cacheNames = () => caches.keys();
 // After the page's next canvas update.
 const canvasPng = () => new Promise((resolve) =>
@@ -91,15 +90,20 @@ async function checkOffline({ engine, site, tools }) {
  * writes it: from its source, over the first build's list of files.
  */
 async function secondBuild(site, folder) {
-  // The files it changes are newer than the first build's, whose times the copies keep: the
-  // server answers a browser that has the first with the second.
-  await cp(site, folder, { recursive: true, preserveTimestamps: true });
+  await cp(site, folder, { recursive: true });
   const page = path.join(folder, 'index.html');
   await writeFile(page, (await readFile(page, 'utf8')).replace('<head>\n', `<head>\n${SECOND_BUILD_MARK}\n`));
   const firstLine = (await readFile(path.join(site, WORKER), 'utf8')).split('\n', 1)[0];
   const files = JSON.parse(firstLine.replace(/^const Build = /, '').replace(/;$/, '')).files.map((file) => file.url);
   await promisify(execFile)('node', [path.join(SOURCE_DIR, 'web', 'write-service-worker.mjs'), folder,
     path.join(SOURCE_DIR, 'web', WORKER), WORKER, ...files], { timeout: WAIT_MS });
+}
+
+/** Gives every file in the folder that modification time, in seconds. */
+async function dated(folder, time) {
+  for (const entry of await readdir(folder, { recursive: true, withFileTypes: true })) {
+    if (entry.isFile()) await utimes(path.join(entry.parentPath ?? entry.path, entry.name), time, time);
+  }
 }
 
 /**
@@ -119,9 +123,14 @@ async function host(work, name, build) {
  * fetches the new one; once no tab shows the first, the new one takes over, deleting the first
  * one's cache, and the next visit shows it.
  */
-async function checkNewBuild({ engine, site, tools, work }) {
-  const first = await host(work, 'first', (folder) => cp(site, folder, { recursive: true, preserveTimestamps: true }));
+async function checkNewBuild({ engine, engineName, site, tools, work }) {
+  const first = await host(work, 'first', (folder) => cp(site, folder, { recursive: true }));
   const second = await host(work, 'second', (folder) => secondBuild(site, folder));
+  // The second build is the newer, and the first's files are too new for a browser to keep them
+  // unasked, as a server's cache heuristics would: a static host answers with what changed.
+  const now = Date.now() / 1000;
+  await dated(first, now - 2);
+  await dated(second, now - 1);
   let server = await serveAsBuilt(first);
   try {
     const page = `${server.url}${PAGE_FOLDER}/`;
@@ -131,21 +140,37 @@ async function checkNewBuild({ engine, site, tools, work }) {
     const { port } = server;
     await server.close();
     server = await serveAsBuilt(second, { port });
+    const observer = server.url + OBSERVER;
+    const waitingInstalled = () => waitFor(async () => (await engine.evaluate((scope) =>
+      navigator.serviceWorker.getRegistration(scope).then((r) => r?.waiting?.state ?? null), page)) === 'installed',
+    "the new build's worker did not install");
 
-    let { page: shown } = await visit(engine, tools, page, 'the visit after the new build');
-    assert.equal(await shown.evaluate(secondBuildShown), false, 'the new build shown at once');
-    await waitFor(async () => (await shown.evaluate(waitingWorkerState)) === 'installed',
-      "the new build's worker did not install");
-
-    // Once no tab shows the first build, the new one takes over and deletes the old cache.
-    await engine.goto(server.url + OBSERVER);
+    // Firefox keeps a page that a tab left in its back-forward cache, where it still counts as a
+    // tab showing the old build (the README says so): there that tab is closed, a window the
+    // observer opened. Elsewhere the tab goes to the observer.
+    if (engineName === 'firefox') {
+      await engine.goto(observer);
+      await engine.evaluate((url) => { window.oldBuild = window.open(url, 'oldBuild'); }, page);
+      await waitFor(() => engine.evaluate(() => window.oldBuild.document.getElementById('PaintBox1Description')?.textContent),
+        'the visit after the new build drew no frame');
+      assert.equal(await engine.evaluate(() => window.oldBuild.document.querySelector('meta[name=kantrollbahn-build]') !== null),
+        false, 'the new build shown at once');
+      await waitingInstalled();
+      await engine.evaluate(() => window.oldBuild.close());
+    } else {
+      const { page: shown } = await visit(engine, tools, page, 'the visit after the new build');
+      assert.equal(await shown.evaluate(secondBuildShown), false, 'the new build shown at once');
+      await waitingInstalled();
+      // Once no tab shows the first build, the new one takes over and deletes the old cache.
+      await engine.goto(observer);
+    }
     await waitFor(() => engine.evaluate((scope) => navigator.serviceWorker.getRegistration(scope).then((registration) =>
-      registration.waiting === null && registration.active.state === 'activated'), `${PAGE_FOLDER}/`),
+      registration.waiting === null && registration.active.state === 'activated'), page),
     'the new build did not take over');
     const caches = await engine.evaluate(cacheNames);
     assert.ok(caches.length === 1 && caches[0] !== firstCaches[0],
       `caches ${caches} after the new build took over from ${firstCaches}`);
-    ({ page: shown } = await visit(engine, tools, page, 'the visit after the tab left the page'));
+    const { page: shown } = await visit(engine, tools, page, 'the visit after the tab left the page');
     assert.equal(await shown.evaluate(secondBuildShown), true, 'the new build shown');
   } finally {
     await server.close();

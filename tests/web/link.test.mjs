@@ -7,12 +7,9 @@
 
 import assert from 'node:assert/strict';
 import { isDeepStrictEqual } from 'node:util';
-import { waitFor } from './support/page.mjs';
+import { START, START_POSITION, waitFor } from './support/page.mjs';
 import { runTable } from './support/table.mjs';
 
-// The page's start texts and where it starts its cart.
-const START = { Edit1: '25', Edit2: '4', Edit3: '20' };
-const START_POSITION = 80;
 
 const KEYS = { Edit1: 'groesse', Edit2: 'eckenzahl', Edit3: 'geschwindigkeit' };
 const LONG = '7'.repeat(100_000);

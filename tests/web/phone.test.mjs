@@ -7,11 +7,9 @@
 
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { waitFor } from './support/page.mjs';
+import { START_POSITION, checkControlsAreWhatTheySay, waitFor } from './support/page.mjs';
 import { runTable } from './support/table.mjs';
 
-// Where the page starts its cart.
-const START_POSITION = 80;
 
 const RATIO = 3;
 // CSS pixels: a small phone, a phone upright and turned, a tablet upright.
@@ -275,6 +273,15 @@ runTable([
     needs: viewport[0] < PHONE_WIDTH ? ['phoneWidth'] : [],
     options: OPTIONS,
     run: (ctx) => checkLayout(ctx, viewport),
+  })),
+  ...VIEWPORTS.map((viewport) => ({
+    name: `controls at ${viewport[0]}x${viewport[1]}`,
+    needs: viewport[0] < PHONE_WIDTH ? ['phoneWidth'] : [],
+    options: OPTIONS,
+    run: async (ctx) => {
+      await ctx.engine.setViewport(...viewport);
+      await checkControlsAreWhatTheySay(ctx);
+    },
   })),
   { name: 'touch', needs: ['phoneWidth', 'touch'], options: OPTIONS, run: checkTouch },
   { name: 'turning', needs: ['phoneWidth'], options: OPTIONS, run: checkTurning },
