@@ -22,7 +22,9 @@ const wasmPreload = document.querySelector('link[rel="preload"][type="applicatio
 // must be CORS, as WebAssembly compiles no opaque response.
 function instantiatePreloaded(imports, receiveInstance) {
   const { href, origin } = new URL(wasmPreload.href);
-  const request = origin === self.origin ? { mode: 'no-cors', credentials: 'include' } : { credentials: 'same-origin' };
+  const request = origin === self.origin
+    ? { mode: 'no-cors', credentials: 'include' }
+    : { credentials: 'same-origin' };
   WebAssembly.instantiateStreaming(fetch(href, request), imports)
     .then(({ instance, module }) => receiveInstance(instance, module));
   return {};
@@ -321,7 +323,8 @@ function fitCanvasToSnappedEdges() {
 }
 
 function watchSize() {
-  // WebKit takes the device pixel box as an option and never reports it.
+  // Decided by what an entry holds, not by whether observe() takes the option: an engine may take
+  // it and never report the box, where WebKitGTK 2.50 refuses it.
   if ('devicePixelContentBoxSize' in ResizeObserverEntry.prototype) {
     new ResizeObserver(([entry]) => {
       const [box] = entry.devicePixelContentBoxSize;
