@@ -64,6 +64,9 @@ export async function start({ ratio = 1, window = [1200, 800], phone = null, pre
     await first.close();
     const engine = await pageEngine('firefox', browser, page, { lacks: lacks(), preload, newTabForFocus: true, failedLoads: true });
     engine.accessible = async (selector) => confirmedAccessible(engine, selector);
+    // Touches arrive as touch pointers, but Firefox 153 takes no touch override over BiDi:
+    // navigator.maxTouchPoints stays 0 and (pointer: coarse) does not match, which this page
+    // reads nowhere.
     engine.setViewport = async (width, height) => {
       await engine.page.setViewport({ width, height, isMobile: true, hasTouch: true, isLandscape: width > height });
     };
