@@ -5,6 +5,7 @@
 // script, as an external same-origin file, before its first script. Inline markup would be
 // blocked by a content policy as any other inline script is.
 
+import { createHash } from 'node:crypto';
 import { createReadStream } from 'node:fs';
 import { cp, mkdtemp, readdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
@@ -36,13 +37,33 @@ export function setPagePreload(script) {
   pagePreload = script;
 }
 
+// The service worker's list of the build's files and their hashes, the line the build puts first.
+const WORKER = 'service-worker.js';
+const BUILD_LINE = /^const Build = (.*);$/m;
+
+/** The worker in `folder` lists the HTML files as they are now, so that it still installs. */
+async function rehashWorker(folder, changed) {
+  const file = path.join(folder, WORKER);
+  const worker = await readFile(file, 'utf8').catch(() => null);
+  const line = worker?.match(BUILD_LINE);
+  if (!line) return;
+  const build = JSON.parse(line[1]);
+  for (const listed of build.files) {
+    const html = changed.get(path.join(folder, listed.url));
+    if (html !== undefined) listed.integrity = `sha256-${createHash('sha256').update(html).digest('base64')}`;
+  }
+  await writeFile(file, worker.replace(BUILD_LINE, () => `const Build = ${JSON.stringify(build)};`));
+}
+
 /**
  * A copy of `root` in a new folder under `parent` whose HTML files each load `script` from a
- * file beside them before their first script. Returns the copy's folder.
+ * file beside them before their first script; a service worker beside them lists their new
+ * hashes. Returns the copy's folder.
  */
 export async function copyWithPreload(root, script, parent = tmpdir()) {
   const copy = await mkdtemp(path.join(parent, 'site-'));
   await cp(root, copy, { recursive: true });
+  const changed = new Map();
   for (const entry of await readdir(copy, { recursive: true, withFileTypes: true })) {
     if (!entry.isFile() || !entry.name.endsWith('.html')) continue;
     const folder = entry.parentPath ?? entry.path;
@@ -52,9 +73,12 @@ export async function copyWithPreload(root, script, parent = tmpdir()) {
     const at = html.indexOf('<script');
     const head = html.indexOf('</head>');
     const insertAt = at >= 0 ? at : head >= 0 ? head : 0;
-    await writeFile(file, html.slice(0, insertAt) + tag + '\n' + html.slice(insertAt));
+    const preloaded = html.slice(0, insertAt) + tag + '\n' + html.slice(insertAt);
+    await writeFile(file, preloaded);
     await writeFile(path.join(folder, PRELOAD_FILE), script);
+    changed.set(file, preloaded);
   }
+  for (const folder of new Set([...changed.keys()].map((file) => path.dirname(file)))) await rehashWorker(folder, changed);
   return copy;
 }
 

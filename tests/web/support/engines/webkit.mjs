@@ -139,20 +139,30 @@ export async function start({ ratio = 1, window = [1200, 800], phone = null, pre
     const capabilities = new webdriver.Capabilities({
       'webkitgtk:browserOptions': { binary: await miniBrowser(), args: ['--automation'] },
     });
-    // The driver listens a moment after it starts: a refused session is tried again, bounded.
-    const deadline = Date.now() + WAIT_MS;
-    for (;;) {
-      try {
-        driver = await bounded(WebDriver.createSession(executor, capabilities), WAIT_MS, 'no WebKit session');
-        break;
-      } catch (error) {
-        if (Date.now() > deadline || !/ECONNREFUSED/.test(String(error))) throw error;
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
-    }
-    await driver.manage().setTimeouts({ script: WAIT_MS, pageLoad: WAIT_MS, implicit: 0 });
+    const session = {
+      driver: null,
+      // A new MiniBrowser in the same driver, the old one quit.
+      async renew() {
+        if (this.driver) await bounded(this.driver.quit(), WAIT_MS, 'MiniBrowser did not quit');
+        this.driver = null;
+        // The driver listens a moment after it starts: a refused session is tried again, bounded.
+        const deadline = Date.now() + WAIT_MS;
+        for (;;) {
+          try {
+            this.driver = await bounded(WebDriver.createSession(executor, capabilities), WAIT_MS, 'no WebKit session');
+            break;
+          } catch (error) {
+            if (Date.now() > deadline || !/ECONNREFUSED/.test(String(error))) throw error;
+            await new Promise((resolve) => setTimeout(resolve, 100));
+          }
+        }
+        driver = this.driver;
+        await this.driver.manage().setTimeouts({ script: WAIT_MS, pageLoad: WAIT_MS, implicit: 0 });
+      },
+    };
+    await session.renew();
     setPagePreload(CONSOLE_CATCHER + preload);
-    const engine = makeEngine(driver, stop);
+    const engine = makeEngine(session, stop);
     // A page from the disk gets the preload as the served ones do: from a copy of its folder.
     engine.fileUrl = async (file) => {
       const copy = await copyWithPreload(path.dirname(file), CONSOLE_CATCHER + preload, work);
@@ -169,64 +179,77 @@ export async function start({ ratio = 1, window = [1200, 800], phone = null, pre
   }
 }
 
-function makeEngine(driver, stop) {
+function makeEngine(session, stop) {
   // Runs fn(...args) in the page and hands back its value, or its error, awaited.
   const run = async (fn, args) => {
     const source = typeof fn === 'function' ? String(fn) : `() => (${fn})`;
-    const result = await driver.executeAsyncScript(`
-      const done = arguments[arguments.length - 1];
-      const args = Array.prototype.slice.call(arguments, 0, -1);
-      Promise.resolve().then(() => (${source}).apply(null, args)).then(
-        (value) => done({ value: value === undefined ? null : value }),
-        (error) => done({ error: String(error && error.stack || error) }));`, ...args);
+    // The driver awaits a returned promise, as WebDriver's Execute Script says.
+    const result = await session.driver.executeScript(`
+      const args = Array.prototype.slice.call(arguments);
+      return Promise.resolve().then(() => (${source}).apply(null, args)).then(
+        (value) => ({ value: value === undefined ? null : value }),
+        (error) => ({ error: String(error && error.stack || error) }));`, ...args);
     if (result.error !== undefined) throw new Error(`in the page: ${result.error}`);
     return result.value;
   };
-  const element = (selector) => driver.findElement(By.css(selector));
+  // The viewport last asked for, which a new MiniBrowser gets as well.
+  let viewport = null;
+  // Once WebKit has computed accessible names, its web process now and then crashes or hangs
+  // during the next page's animation ("session deleted because of page crash or hang"): the
+  // next load gets a new MiniBrowser.
+  let accessibilityRead = false;
+  const element = (selector) => session.driver.findElement(By.css(selector));
   const unsupported = (what) => async () => {
     throw new Error(`webkit lacks ${what}: ${lacks().get(what)}`);
   };
   return {
     name: 'webkit',
     lacks: lacks(),
-    driver,
+    get driver() {
+      return session.driver;
+    },
     async goto(url) {
-      await driver.switchTo().defaultContent();
+      if (accessibilityRead) {
+        accessibilityRead = false;
+        await session.renew();
+        if (viewport) await this.setViewport(...viewport);
+      }
+      await session.driver.switchTo().defaultContent();
       try {
-        await driver.get(url);
+        await session.driver.get(url);
       } catch (error) {
         // On a busy machine WebKitWebDriver's load now and then fails at once with an error that
         // has no message (seen 5 times in 40 runs, always on the load after a run of the
         // animation); a load is a fresh start, so it is tried once more. Any other error stands.
         if (error.name !== 'WebDriverError' || error.message !== '') throw error;
-        await driver.get(url);
+        await session.driver.get(url);
       }
     },
     evaluate(fn, ...args) {
       return run(fn, args);
     },
     async inFrame(selector) {
-      if (selector === null) await driver.switchTo().defaultContent();
-      else await driver.switchTo().frame(await element(selector));
+      if (selector === null) await session.driver.switchTo().defaultContent();
+      else await session.driver.switchTo().frame(await element(selector));
     },
     async click(selector) {
-      await driver.actions().move({ origin: await element(selector) }).press().release().perform();
+      await session.driver.actions().move({ origin: await element(selector) }).press().release().perform();
     },
     async hold(selector) {
-      await driver.actions().move({ origin: await element(selector) }).press().perform();
+      await session.driver.actions().move({ origin: await element(selector) }).press().perform();
     },
     async release() {
-      await driver.actions().release().perform();
+      await session.driver.actions().release().perform();
     },
     async press(...keys) {
       const codes = keys.map((key) => KEYS[key] ?? key);
-      let actions = driver.actions();
+      let actions = session.driver.actions();
       for (const code of codes) actions = actions.keyDown(code);
       for (const code of [...codes].reverse()) actions = actions.keyUp(code);
       await actions.perform();
     },
     async type(text) {
-      await driver.actions().sendKeys(text).perform();
+      await session.driver.actions().sendKeys(text).perform();
     },
     touchStart: unsupported('touch'),
     touchMove: unsupported('touch'),
@@ -234,11 +257,12 @@ function makeEngine(driver, stop) {
     devtools: unsupported('devtools'),
     async setViewport(width, height) {
       if (width < NARROWEST) throw new Error(`webkit lacks phoneWidth: ${lacks().get('phoneWidth')}`);
+      viewport = [width, height];
       // The window's frame and bars take what they take: the window grows by what the viewport
       // still misses, bounded.
       let [outerWidth, outerHeight] = [width, height];
       for (let attempt = 0; attempt < 5; attempt += 1) {
-        await driver.manage().window().setRect({ width: outerWidth, height: outerHeight });
+        await session.driver.manage().window().setRect({ width: outerWidth, height: outerHeight });
         const [innerWidth, innerHeight] = await run(() => [window.innerWidth, window.innerHeight], []);
         if (innerWidth === width && innerHeight === height) return;
         outerWidth += width - innerWidth;
@@ -247,6 +271,7 @@ function makeEngine(driver, stop) {
       throw new Error(`WebKit's viewport did not become ${width}x${height}`);
     },
     async accessible(selector) {
+      accessibilityRead = true;
       const found = await element(selector);
       return { name: await found.getAccessibleName(), role: await found.getAriaRole() };
     },
