@@ -275,7 +275,13 @@ async function checkSandboxed(ctx) {
     await sleep(1000);
     assert.equal(await ctx.engine.evaluate(() => document.getElementById('PaintBox1')), null,
       'the served build started in a sandboxed frame');
-    for (const entry of await ctx.engine.console()) {
+    const refused = await ctx.engine.console();
+    // Chromium's note on the preload the refused module left unused comes seconds after the
+    // load, from the host's page: it goes with that page.
+    await ctx.engine.inFrame(null);
+    await ctx.engine.goto('about:blank');
+    refused.push(...await ctx.engine.console());
+    for (const entry of refused) {
       assert.match(entry.text, /page\.js|kantrollbahn\.|manifest|CORS|cross.origin|origin null|module|service|failed to load/i,
         `only refused loads on the console: ${entry.text}`);
     }
