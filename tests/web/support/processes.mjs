@@ -10,10 +10,35 @@ export function bounded(promise, ms, message) {
   return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
+import { readdir, readFile } from 'node:fs/promises';
+
+/**
+ * The processes started to watch `pid` from outside its process group, as Firefox's crash
+ * helper is (its command line: crashhelper PID ...).
+ */
+export async function watchersOf(pid) {
+  const watchers = [];
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    const argv = (await readFile(`/proc/${entry}/cmdline`, 'utf8').catch(() => '')).split('\0');
+    if (argv[0].endsWith('/crashhelper') && argv[1] === String(pid)) watchers.push(Number(entry));
+  }
+  return watchers;
+}
+
 /** Kills the process group that `pid` leads, if it is still there. */
 export function killGroup(pid) {
   try {
     process.kill(-pid, 'SIGKILL');
+  } catch (error) {
+    if (error.code !== 'ESRCH') throw error;
+  }
+}
+
+/** Kills a single process, if it is still there. */
+export function kill(pid) {
+  try {
+    process.kill(pid, 'SIGKILL');
   } catch (error) {
     if (error.code !== 'ESRCH') throw error;
   }

@@ -4,14 +4,20 @@
 
 import { pathToFileURL } from 'node:url';
 import { WAIT_MS } from '../engine.mjs';
-import { bounded, exitOf, killGroup } from '../processes.mjs';
+import { bounded, exitOf, kill, killGroup, watchersOf } from '../processes.mjs';
 
-/** Stops the browser, and then its whole process group, which puppeteer starts it in. */
+/**
+ * Stops the browser, then its whole process group, which puppeteer starts it in, and what
+ * watches it from outside the group (Firefox's crash helper).
+ */
 export async function closeBrowser(browser) {
   const child = browser.process();
   const exited = child ? exitOf(child) : Promise.resolve();
   await bounded(browser.close(), 5_000, 'the browser did not close').catch(() => {});
-  if (child?.pid) killGroup(child.pid);
+  if (child?.pid) {
+    killGroup(child.pid);
+    (await watchersOf(child.pid)).forEach(kill);
+  }
   await bounded(exited, WAIT_MS, 'the browser did not exit');
 }
 
