@@ -123,7 +123,7 @@ async function host(work, name, build) {
  * fetches the new one; once no tab shows the first, the new one takes over, deleting the first
  * one's cache, and the next visit shows it.
  */
-async function checkNewBuild({ engine, engineName, site, tools, work }) {
+async function checkNewBuild({ engine, site, tools, work }) {
   const first = await host(work, 'first', (folder) => cp(site, folder, { recursive: true }));
   const second = await host(work, 'second', (folder) => secondBuild(site, folder));
   // The second build is the newer, and the first's files are too new for a browser to keep them
@@ -145,32 +145,18 @@ async function checkNewBuild({ engine, engineName, site, tools, work }) {
       navigator.serviceWorker.getRegistration(scope).then((r) => r?.waiting?.state ?? null), page)) === 'installed',
     "the new build's worker did not install");
 
-    // Firefox keeps a page that a tab left in its back-forward cache, where it still counts as a
-    // tab showing the old build (the README says so): there that tab is closed, a window the
-    // observer opened. Elsewhere the tab goes to the observer.
-    if (engineName === 'firefox') {
-      await engine.goto(observer);
-      await engine.evaluate((url) => { window.oldBuild = window.open(url, 'oldBuild'); }, page);
-      await waitFor(() => engine.evaluate(() => window.oldBuild.document.getElementById('PaintBox1Description')?.textContent),
-        'the visit after the new build drew no frame');
-      assert.equal(await engine.evaluate(() => window.oldBuild.document.querySelector('meta[name=kantrollbahn-build]') !== null),
-        false, 'the new build shown at once');
-      await waitingInstalled();
-      await engine.evaluate(() => window.oldBuild.close());
-    } else {
-      const { page: shown } = await visit(engine, tools, page, 'the visit after the new build');
-      assert.equal(await shown.evaluate(secondBuildShown), false, 'the new build shown at once');
-      await waitingInstalled();
-      // Once no tab shows the first build, the new one takes over and deletes the old cache.
-      await engine.goto(observer);
-    }
+    let { page: shown } = await visit(engine, tools, page, 'the visit after the new build');
+    assert.equal(await shown.evaluate(secondBuildShown), false, 'the new build shown at once');
+    await waitingInstalled();
+    // Once no tab shows the first build, the new one takes over and deletes the old cache.
+    await engine.goto(observer);
     await waitFor(() => engine.evaluate((scope) => navigator.serviceWorker.getRegistration(scope).then((registration) =>
       registration.waiting === null && registration.active.state === 'activated'), page),
     'the new build did not take over');
     const caches = await engine.evaluate(cacheNames);
     assert.ok(caches.length === 1 && caches[0] !== firstCaches[0],
       `caches ${caches} after the new build took over from ${firstCaches}`);
-    const { page: shown } = await visit(engine, tools, page, 'the visit after the tab left the page');
+    ({ page: shown } = await visit(engine, tools, page, 'the visit after the tab left the page'));
     assert.equal(await shown.evaluate(secondBuildShown), true, 'the new build shown');
   } finally {
     await server.close();
