@@ -3,11 +3,34 @@
 
 import createKantrollbahn from './kantrollbahn.js';
 
+// The served page's word for where its modules do not load, opened as a file or in a sandboxed
+// frame without its origin: this script runs only where they do. The one file has none.
+document.getElementById('NotServed')?.remove();
+
 // A held spin button repeats after this long, then at this interval, as Qt's buttons do.
 const RepeatDelayMs = 300;
 const RepeatIntervalMs = 100;
 
-const core = await createKantrollbahn();
+// The served page preloads its WebAssembly file; the one file holds it, and the glue reads it
+// from there.
+const wasmPreload = document.querySelector('link[rel="preload"][type="application/wasm"]');
+
+// The file is fetched as the preload fetched it, so that every engine takes the preloaded
+// response: a preload without crossorigin is a no-cors request with credentials. A CORS preload
+// would not do: WebKit sends it with an Origin header, which no fetch of the page's own origin
+// has, and fetches the file again. From another origin (a sandboxed frame's is null) the fetch
+// must be CORS, as WebAssembly compiles no opaque response.
+function instantiatePreloaded(imports, receiveInstance) {
+  const { href, origin } = new URL(wasmPreload.href);
+  const request = origin === self.origin
+    ? { mode: 'no-cors', credentials: 'include' }
+    : { credentials: 'same-origin' };
+  WebAssembly.instantiateStreaming(fetch(href, request), imports)
+    .then(({ instance, module }) => receiveInstance(instance, module));
+  return {};
+}
+
+const core = await createKantrollbahn(wasmPreload === null ? {} : { instantiateWasm: instantiatePreloaded });
 const layout = core.Layout();
 const controls = new Map(layout.controls.map((control) => [control.name, control]));
 
@@ -273,8 +296,8 @@ function Button2Click() {
 }
 
 // The backing store has device pixels: the browser's own count where it gives one, else the
-// CSS size times the ratio, rounded up. A new size is a paint request, drawn before the
-// browser paints the cleared canvas.
+// box's edges snapped to device pixels. A new size is a paint request, drawn before the browser
+// paints the cleared canvas.
 function fitCanvas(width, height) {
   if (canvas.width === width && canvas.height === height) return;
   canvas.width = width;
@@ -286,31 +309,40 @@ function fitCanvas(width, height) {
   updateCanvas();
 }
 
-function fitCanvasToCssSize() {
-  const { width, height } = canvas.getBoundingClientRect();
+// WebKit counts no device pixels of a box: it paints the box between its edges rounded to device
+// pixels, so that a box 720.594 CSS pixels wide has 720 of them, or 721, by where it stands. The
+// edges are rounded in the document's coordinates, not the viewport's, which a fractional scroll
+// offset moves; a frame's document starts at a whole CSS pixel of its host's, a whole device
+// pixel at WebKit's whole-number ratios. The canvas has no border or padding: its border box is
+// its content box.
+function fitCanvasToSnappedEdges() {
   const ratio = window.devicePixelRatio;
-  fitCanvas(Math.ceil(width * ratio), Math.ceil(height * ratio));
+  const box = canvas.getBoundingClientRect();
+  const snapped = (start, length) => Math.round((start + length) * ratio) - Math.round(start * ratio);
+  fitCanvas(snapped(box.left + window.scrollX, box.width), snapped(box.top + window.scrollY, box.height));
 }
 
 function watchSize() {
-  const observer = new ResizeObserver(([entry]) => {
-    const box = entry.devicePixelContentBoxSize?.[0];
-    if (box) fitCanvas(box.inlineSize, box.blockSize);
-    else fitCanvasToCssSize();
-  });
-  try {
-    observer.observe(canvas, { box: 'device-pixel-content-box' });
-  } catch {
-    observer.observe(canvas);
-    // Without device pixel boxes a new ratio does not resize the element.
-    const watchRatio = () => {
-      matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
-        fitCanvasToCssSize();
-        watchRatio();
-      }, { once: true });
-    };
-    watchRatio();
+  // Decided by what an entry holds, not by whether observe() takes the option: an engine may take
+  // it and never report the box, where WebKitGTK 2.50 refuses it.
+  if ('devicePixelContentBoxSize' in ResizeObserverEntry.prototype) {
+    new ResizeObserver(([entry]) => {
+      const [box] = entry.devicePixelContentBoxSize;
+      fitCanvas(box.inlineSize, box.blockSize);
+    }).observe(canvas, { box: 'device-pixel-content-box' });
+    return;
   }
+  new ResizeObserver(fitCanvasToSnappedEdges).observe(canvas);
+  // The snapped size changes, too, where the box moves by a fraction of a pixel without
+  // resizing, as a centred one does when the viewport does, and with the ratio.
+  window.addEventListener('resize', fitCanvasToSnappedEdges);
+  const watchRatio = () => {
+    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+      fitCanvasToSnappedEdges();
+      watchRatio();
+    }, { once: true });
+  };
+  watchRatio();
 }
 
 function stepField(spinButtons, field, direction) {
@@ -491,7 +523,10 @@ function wireLink() {
   });
 }
 
+// Alone in its tab, the page starts in its first field, as the window does. In a frame the focus
+// stays with the host's page, which it would otherwise leave, scrolled to the frame.
 function focusFirstField() {
+  if (window.self !== window.top) return;
   const element = elements.get(core.StartFocus());
   element.focus();
   element.select?.();

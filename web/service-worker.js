@@ -11,6 +11,8 @@ const PageFile = 'index.html';
 const cacheName = CachePrefix + Build.version;
 const folder = new URL('./', self.location).pathname;
 const buildFiles = new Set(Build.files.map((file) => file.url));
+// What a page tells a waiting worker as it goes into the back-forward cache (index.html).
+const LeftForBackForwardCache = 'left-for-back-forward-cache';
 
 self.addEventListener('install', (event) => {
   // Past the HTTP cache, as the server may send no cache headers; checked against the build's
@@ -24,6 +26,18 @@ self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys().then((names) => Promise.all(names
     .filter((name) => name.startsWith(CachePrefix) && name !== cacheName)
     .map((name) => caches.delete(name)))));
+});
+
+// Firefox keeps a page that a tab left in its back-forward cache, where it still holds the old
+// build's worker, so that the new one would wait for that tab to close; the page says so as it
+// goes. Once no other tab in the worker's folder is left, the new build takes over.
+self.addEventListener('message', (event) => {
+  if (event.data !== LeftForBackForwardCache) return;
+  event.waitUntil(self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then((windows) => {
+    const others = windows.filter((client) => client.id !== event.source.id
+      && new URL(client.url).pathname.startsWith(folder));
+    if (others.length === 0) return self.skipWaiting();
+  }));
 });
 
 // The build's file a request asks for, or null. The folder itself is the page.

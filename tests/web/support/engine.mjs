@@ -5,6 +5,8 @@
 // A capability that an engine's driver truly lacks is named in `engine.lacks`, with the reason;
 // a check that needs it is reported as skipped with that reason, never passed.
 
+import { bounded } from './processes.mjs';
+
 /**
  * @typedef {'chromium' | 'firefox' | 'webkit'} EngineName
  */
@@ -27,6 +29,9 @@
  * @property {Map<string, string>} lacks  capability → the driver limit that is the reason
  *   ('touch', 'phone', 'ratio', 'console', 'serviceWorker', 'installability', 'accessibility', ...)
  * @property {(url: string) => Promise<void>} goto  navigates the top document and waits for its load
+ * @property {(file: string) => Promise<string>} fileUrl
+ *   the file:// address that opens a file from the disk with the preload running (in WebKit, a
+ *   copy of its folder under the engine's work folder)
  * @property {(fn: Function | string, ...args: any[]) => Promise<any>} evaluate
  *   runs fn(...args) in the current document (see `inFrame`), awaits a returned promise and
  *   returns its JSON value
@@ -56,14 +61,57 @@
 
 /** The bound of every wait. */
 export const WAIT_MS = 30_000;
+const CALL_MS = 2 * WAIT_MS;
 
 /**
- * Starts an engine by name.
+ * What every engine session runs, before `options.preload`, before the page's own script. It counts the callbacks of every
+ * interval, so that a run's tick count is known exactly, and presses Button1 right after the
+ * tick a check asks for: a run then ends at that tick however busy the machine is. A content
+ * policy's violations go to the console as errors, where an engine would not report them.
+ */
+export const SESSION_PRELOAD = `
+window.intervalCallbacks = 0;
+window.stopAtTick = 0;
+const setIntervalOfPage = window.setInterval;
+window.setInterval = (callback, delay, ...rest) =>
+  setIntervalOfPage(() => {
+    window.intervalCallbacks += 1;
+    callback();
+    if (window.intervalCallbacks === window.stopAtTick) document.getElementById('Button1').click();
+  }, delay, ...rest);
+document.addEventListener('securitypolicyviolation', (event) =>
+  console.error('content policy violation: ' + event.violatedDirective + ' ' + event.blockedURI));
+`;
+
+/**
+ * What the engine lacks when started with these options, known before it starts.
+ * @param {EngineName} name
+ * @param {EngineOptions} [options]
+ * @returns {Promise<Map<string, string>>}
+ */
+export async function lacksOf(name, options = {}) {
+  const { lacks } = await import(`./engines/${name}.mjs`);
+  return lacks(options);
+}
+
+/**
+ * Starts an engine by name, with the session preload before `options.preload`.
  * @param {EngineName} name
  * @param {EngineOptions} [options]
  * @returns {Promise<Engine>}
  */
 export async function startEngine(name, options = {}) {
   const { start } = await import(`./engines/${name}.mjs`);
-  return start(options);
+  const engine = await start({ ...options, preload: SESSION_PRELOAD + (options.preload ?? '') });
+  // A driver's call that never answers is a failure, not a hang: every call is bounded. A call
+  // may itself wait up to WAIT_MS (a script's promise, a load), so its bound is longer. close()
+  // bounds each of its own steps.
+  return new Proxy(engine, {
+    get(target, key) {
+      const value = Reflect.get(target, key);
+      if (typeof value !== 'function' || key === 'close') return value;
+      return (...args) => bounded(Promise.resolve(value.apply(target, args)), CALL_MS,
+        `${name}: ${String(key)} did not finish`);
+    },
+  });
 }
