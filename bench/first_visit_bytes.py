@@ -4,10 +4,11 @@
     first_visit_bytes.py SITE
 
 In headless Chromium with a fresh profile and the browser's cache on, the page is opened once
-and the visit lasts until its service worker has precached the build and taken over. The
+and the visit lasts until its service worker has precached the build and taken over, and then
+until nothing more is asked for a second, as the browser fetches a manifest's icon itself. The
 server's log of that visit is the network's: every request that reached it, the page's and the
-worker's alike, and what it answered. Each file sent whole counts as a compressing host sends it,
-gzip -9 as in web_tick.py's download size; an answer that the cached copy is current (304)
+worker's alike, and what it answered. Each file sent whole counts as a compressing host sends
+it, gzip -9 as in web_tick.py's download size; an answer that the cached copy is current (304)
 carries no file. The figures are the files sent, each with how often, and the total.
 """
 
@@ -18,9 +19,10 @@ import http.server
 import os
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from web_session import WebSession, end_on_signals  # noqa: E402
+from web_session import WAIT_SECONDS, WebSession, end_on_signals  # noqa: E402
 
 WORKER_ACTIVE = """
 const done = arguments[arguments.length - 1];
@@ -54,6 +56,17 @@ class LoggedSession(WebSession):
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
 
+def wait_for_quiet(session, seconds=1.0):
+    """Until no request came for that long, within the session's bound of every wait."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while time.monotonic() < deadline:
+        count = len(session.requests)
+        time.sleep(seconds)
+        if len(session.requests) == count:
+            return
+    raise SystemExit(f"requests still came after {WAIT_SECONDS} s")
+
+
 def sent_size(site, path):
     """The file's size as gzip -9 sends it; the folder is its index.html."""
     name = path.split("?", 1)[0].lstrip("/") or "index.html"
@@ -67,6 +80,7 @@ def main():
     with LoggedSession(site) as session:
         session.driver.get(session.url)
         session.driver.execute_async_script(WORKER_ACTIVE)
+        wait_for_quiet(session)
         requests = list(session.requests)
     sent = collections.Counter(path for path, code in requests if code == 200)
     current = sum(1 for _, code in requests if code == 304)
