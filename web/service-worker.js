@@ -14,12 +14,21 @@ const buildFiles = new Set(Build.files.map((file) => file.url));
 // What a page tells a waiting worker as it goes into the back-forward cache (index.html).
 const LeftForBackForwardCache = 'left-for-back-forward-cache';
 
+// The address the page is fetched by: its folder, where a visit, and the app's start, open it.
+const addressOf = (file) => (file === PageFile ? './' : file);
+
 self.addEventListener('install', (event) => {
-  // Past the HTTP cache, as the server may send no cache headers; checked against the build's
-  // hashes, so that a server whose files change under way fails the install instead of filling
-  // the cache with parts of two builds. All or nothing.
-  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(
-    Build.files.map(({ url, integrity }) => new Request(url, { cache: 'reload', integrity })))));
+  // Each file is checked against the build's hash, so that a server whose files change under way
+  // fails the install instead of filling the cache with parts of two builds. The page has just
+  // fetched the files: they come from the HTTP cache, and only one that fails its check there, as
+  // a server with no cache headers leaves an older build's copy, is fetched again past it. All
+  // or nothing: the cache is filled once every file is in.
+  const fetchChecked = ({ url, integrity }) => fetch(addressOf(url), { integrity })
+    .catch(() => fetch(addressOf(url), { cache: 'reload', integrity }));
+  event.waitUntil(Promise.all(Build.files.map(fetchChecked)).then(async (responses) => {
+    const cache = await caches.open(cacheName);
+    await Promise.all(responses.map((response, i) => cache.put(Build.files[i].url, response)));
+  }));
 });
 
 self.addEventListener('activate', (event) => {

@@ -121,15 +121,13 @@ async function host(work, name, build) {
 /**
  * A new build on the same address: the next visit still shows the first build, whole, and
  * fetches the new one; once no tab shows the first, the new one takes over, deleting the first
- * one's cache, and the next visit shows it.
+ * one's cache, and the next visit shows it. The first build's files are that many seconds old.
  */
-async function checkNewBuild({ engine, site, tools, work }) {
+async function checkNewBuild({ engine, site, tools, work }, firstBuildAge) {
   const first = await host(work, 'first', (folder) => cp(site, folder, { recursive: true }));
   const second = await host(work, 'second', (folder) => secondBuild(site, folder));
-  // The second build is the newer, and the first's files are too new for a browser to keep them
-  // unasked, as a server's cache heuristics would: a static host answers with what changed.
   const now = Date.now() / 1000;
-  await dated(first, now - 2);
+  await dated(first, now - firstBuildAge);
   await dated(second, now - 1);
   let server = await serveAsBuilt(first);
   try {
@@ -167,5 +165,12 @@ async function checkNewBuild({ engine, site, tools, work }) {
 runTable([
   { name: 'installable', needs: ['devtools'], options: { profile: 'installable' }, run: checkInstallable },
   { name: 'offline', needs: ['serviceWorker'], options: { profile: 'offline' }, run: checkOffline },
-  { name: 'a new build', needs: ['serviceWorker'], options: { profile: 'new build' }, run: checkNewBuild },
+  // The second build is the newer. The first's files are too new for a browser to keep them
+  // unasked, so that a static host answers with what changed; or so old that the browser keeps
+  // them for weeks without asking, as a server without cache headers lets it, and the new page's
+  // copy in the HTTP cache fails the new build's hash.
+  { name: 'a new build', needs: ['serviceWorker'], options: { profile: 'new build' },
+    run: (ctx) => checkNewBuild(ctx, 2) },
+  { name: 'a new build over a year-old one in the HTTP cache', needs: ['serviceWorker'],
+    options: { profile: 'old build' }, run: (ctx) => checkNewBuild(ctx, 365 * 24 * 3600) },
 ]);
