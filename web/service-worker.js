@@ -11,7 +11,7 @@ const PageFile = 'index.html';
 const cacheName = CachePrefix + Build.version;
 const folder = new URL('./', self.location).pathname;
 const buildFiles = new Set(Build.files.map((file) => file.url));
-// What a page tells a waiting worker as it goes into the back-forward cache (index.html).
+// What a page tells a waiting worker as it goes into the back-forward cache (served-page.js).
 const LeftForBackForwardCache = 'left-for-back-forward-cache';
 
 // The address the page is fetched by: its folder, where a visit, and the app's start, open it.

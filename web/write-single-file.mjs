@@ -4,8 +4,10 @@
 //   node write-single-file.mjs OUTPUT PAGE_TEMPLATE FILES_TEMPLATE STYLE ICON SCRIPT
 //
 // The templates' @name@ are replaced. The served page's notice for where its modules do not load
-// is left out: this page has none to load.
+// is left out: this page has none to load. The page's content policy allows each inline element
+// by the hash of its text.
 
+import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname } from 'node:path';
 
@@ -29,5 +31,14 @@ const files = fill(readFileSync(filesTemplate, 'utf8'), {
   style: inline(style, 'style'),
   script: inline(script, 'script'),
 });
+// A policy's source for each element's text as it stands between its tags, which inline() keeps
+// free of any early end.
+const hashes = (element) => [...files.matchAll(new RegExp(`<${element}\\b[^>]*>([^]*?)</${element}>`, 'gi'))]
+  .map(([, text]) => ` 'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`).join('');
 mkdirSync(dirname(output), { recursive: true });
-writeFileSync(output, fill(readFileSync(pageTemplate, 'utf8'), { page_files: files, page_notice: '' }));
+writeFileSync(output, fill(readFileSync(pageTemplate, 'utf8'), {
+  page_files: files,
+  page_notice: '',
+  inline_script_hashes: hashes('script'),
+  inline_style_hashes: hashes('style'),
+}));

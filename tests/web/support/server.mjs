@@ -1,9 +1,10 @@
 // A static server for a built site on 127.0.0.1, on a free port unless one is asked for.
 //
 // An engine whose driver cannot run a script before the page's own (classic WebDriver) sets a
-// page preload here: every site served after that is a copy in which each HTML file loads that
-// script, as an external same-origin file, before its first script. Inline markup would be
-// blocked by a content policy as any other inline script is.
+// page preload here: every site served after that is a copy in which each HTML file runs that
+// script inline before its first script, and a page's content policy allows it by its hash. An
+// external file of the page's origin would not do: in a sandboxed frame WebKit matches 'self'
+// against the frame's opaque origin and refuses it.
 
 import { createHash } from 'node:crypto';
 import { createReadStream } from 'node:fs';
@@ -26,9 +27,6 @@ const TYPES = {
   '.ico': 'image/x-icon',
   '.txt': 'text/plain; charset=utf-8',
 };
-
-/** The file name of the preload script in a served copy. */
-export const PRELOAD_FILE = 'test-preload.js';
 
 let pagePreload = null;
 
@@ -55,27 +53,31 @@ async function rehashWorker(folder, changed) {
   await writeFile(file, worker.replace(BUILD_LINE, () => `const Build = ${JSON.stringify(build)};`));
 }
 
+// A page's policy in its meta tag, up to the end of its script sources.
+const POLICY_SCRIPTS = /(<meta\s+http-equiv="Content-Security-Policy"\s+content="[^"]*?\bscript-src\b[^;"]*)/i;
+
 /**
- * A copy of `root` in a new folder under `parent` whose HTML files each load `script` from a
- * file beside them before their first script; a service worker beside them lists their new
- * hashes. Returns the copy's folder.
+ * A copy of `root` in a new folder under `parent` whose HTML files each run `script` inline
+ * before their first script, allowed by their policies; a service worker beside them lists their
+ * new hashes. Returns the copy's folder.
  */
 export async function copyWithPreload(root, script, parent = tmpdir()) {
   const copy = await mkdtemp(path.join(parent, 'site-'));
   await cp(root, copy, { recursive: true });
+  if (/<\/script/i.test(script)) throw new Error('the preload would end its <script> early');
+  const tag = `<script>${script}</script>`;
+  const allowed = ` 'sha256-${createHash('sha256').update(script).digest('base64')}'`;
   const changed = new Map();
   for (const entry of await readdir(copy, { recursive: true, withFileTypes: true })) {
     if (!entry.isFile() || !entry.name.endsWith('.html')) continue;
     const folder = entry.parentPath ?? entry.path;
     const file = path.join(folder, entry.name);
-    const html = await readFile(file, 'utf8');
-    const tag = `<script src="${PRELOAD_FILE}"></script>`;
+    const html = (await readFile(file, 'utf8')).replace(POLICY_SCRIPTS, (sources) => sources + allowed);
     const at = html.indexOf('<script');
     const head = html.indexOf('</head>');
     const insertAt = at >= 0 ? at : head >= 0 ? head : 0;
     const preloaded = html.slice(0, insertAt) + tag + '\n' + html.slice(insertAt);
     await writeFile(file, preloaded);
-    await writeFile(path.join(folder, PRELOAD_FILE), script);
     changed.set(file, preloaded);
   }
   for (const folder of new Set([...changed.keys()].map((file) => path.dirname(file)))) await rehashWorker(folder, changed);
