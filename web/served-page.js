@@ -3,7 +3,7 @@
 
 import './page.js';
 
-// Once the page runs, its files are fetched again into the cache that opens it without a network.
+// Once the page runs, its files are kept in the cache that opens it without a network.
 // A sandboxed frame has no origin to keep them for, and a third party's frame may be refused the
 // storage: the page then runs without them.
 try {

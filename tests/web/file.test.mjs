@@ -40,7 +40,7 @@ async function checkNothingAsked(ctx) {
     manifests: document.querySelectorAll('link[rel=manifest]').length,
     links: [...document.querySelectorAll('link[href], script[src]')]
       .map((element) => element.href || element.src)
-      .filter((url) => !url.startsWith('data:') && !url.endsWith('/test-preload.js')),
+      .filter((url) => !url.startsWith('data:')),
   }));
   assert.deepEqual(asked, { registrations: 0, manifests: 0, links: [] }, 'what the one file asks of a server');
 }
