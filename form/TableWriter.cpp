@@ -2,6 +2,8 @@
 
 #include "form/FormLayout.h"
 
+#include <cstdio>
+
 namespace form {
 namespace {
 
@@ -70,6 +72,19 @@ void WriteControl(TableWriter& writer, const Control& control)
 }
 
 } // namespace
+
+std::string CssColor(std::uint32_t bgr)
+{
+    char css[sizeof "#rrggbb"];
+    std::snprintf(css, sizeof css, "#%02x%02x%02x", static_cast<unsigned>(bgr & 0xFF),
+                  static_cast<unsigned>((bgr >> 8) & 0xFF), static_cast<unsigned>((bgr >> 16) & 0xFF));
+    return css;
+}
+
+void WritePageFacts(std::ostream& out)
+{
+    out << "title=" << Window.Caption << '\n' << "panelColor=" << CssColor(PanelColor) << '\n';
+}
 
 void WriteTable(TableWriter& writer)
 {

@@ -3,6 +3,9 @@
 #include "fields/FieldRanges.h"
 
 #include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
 #include <string_view>
 
 // The layout table as nested objects of named values, for the readers that are not C++: the
@@ -26,6 +29,14 @@ public:
 
 // The window's values, the shared captions and names, and every control in table order.
 void WriteTable(TableWriter& writer);
+
+// A colour 0xBBGGRR as CSS writes it: #rrggbb.
+std::string CssColor(std::uint32_t bgr);
+
+// What the files the build makes around the page take from the table, one "key=value" a line:
+// "title", the window's caption, which the page carries before any script runs, and
+// "panelColor", the panel's colour as CSS writes it, the installed app's background.
+void WritePageFacts(std::ostream& out);
 
 // The keys a spin buttons' range is written with, for the readers that hand it back.
 struct RangeMember {

@@ -1,13 +1,33 @@
-# Writes the web app manifest and draws its icons from the program's SVG icon.
+# Writes the web app manifest and draws its icons from the program's SVG icon, with the panel's
+# colour from the form's table; and puts the window's caption from the same table into the pages
+# as their title: each of PAGES is TEMPLATE:PAGE. A template's other @name@ (its files, its notice,
+# its policy's hashes) stay, for write-single-file.mjs.
 #
 #   cmake -DSITE_DIR=... -DNAME=... -DSTART_URL=... -DICON_SOURCE=... -DRSVG_CONVERT=...
-#         "-DPANEL_COLOR_COMMAND=..." "-DICONS=FILE:SIZE:PURPOSE;..." -DTEMPLATE=... -P MakeInstallFiles.cmake
+#         "-DPAGE_FACTS_COMMAND=..." "-DICONS=FILE:SIZE:PURPOSE;..." -DTEMPLATE=...
+#         "-DPAGES=TEMPLATE:PAGE;..." -P MakeInstallFiles.cmake
 
-execute_process(COMMAND ${PANEL_COLOR_COMMAND} OUTPUT_VARIABLE panel_color
-                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-if(NOT panel_color MATCHES "^#[0-9a-f]+$")
-  message(FATAL_ERROR "The panel colour tool printed '${panel_color}'")
+execute_process(COMMAND ${PAGE_FACTS_COMMAND} OUTPUT_VARIABLE facts COMMAND_ERROR_IS_FATAL ANY)
+foreach(key IN ITEMS title panelColor)
+  if(NOT facts MATCHES "(^|\n)${key}=([^\n]+)\n")
+    message(FATAL_ERROR "The page's facts have no ${key}: '${facts}'")
+  endif()
+  set(${key} "${CMAKE_MATCH_2}")
+endforeach()
+if(NOT panelColor MATCHES "^#[0-9a-f]+$")
+  message(FATAL_ERROR "The page's facts give the panel colour as '${panelColor}'")
 endif()
+
+# The title is text in the page's markup.
+string(REPLACE "&" "&amp;" title "${title}")
+string(REPLACE "<" "&lt;" title "${title}")
+foreach(name IN ITEMS page_files page_notice inline_script_hashes inline_style_hashes)
+  set(${name} "@${name}@")
+endforeach()
+foreach(page IN LISTS PAGES)
+  string(REGEX MATCH "^(.*):([^:]*)$" _ "${page}")
+  configure_file("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" @ONLY)
+endforeach()
 
 set(icon_entries "")
 foreach(icon IN LISTS ICONS)
@@ -21,7 +41,7 @@ foreach(icon IN LISTS ICONS)
     math(EXPR artwork "${size} * 8 / 10")
     math(EXPR margin "(${size} - ${artwork}) / 2")
     set(placing -w ${artwork} -h ${artwork} --page-width ${size} --page-height ${size}
-        --left ${margin} --top ${margin} --background-color "${panel_color}")
+        --left ${margin} --top ${margin} --background-color "${panelColor}")
   else()
     set(placing -w ${size} -h ${size})
   endif()

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,30 @@ TEST(TableWriter, WritesEachControlWithItsValues)
         }
     }
     EXPECT_FALSE(writer.Values.contains("controls/" + std::to_string(controls.size()) + "/name"));
+}
+
+// CSS writes the colour red first; the table holds it blue first, each channel one byte.
+TEST(TableWriter, WritesColoursAsCssDoes)
+{
+    const struct {
+        std::uint32_t Bgr;
+        const char* Css;
+    } rows[] = {
+        {0xF0F0F0, "#f0f0f0"}, {0x0000FF, "#ff0000"}, {0x00FF00, "#00ff00"},
+        {0xFF0000, "#0000ff"}, {0x010203, "#030201"}, {0x000000, "#000000"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(form::CssColor(row.Bgr), row.Css) << std::hex << row.Bgr;
+}
+
+// The build's script reads each fact from a line of its own, "key=value", up to the line's end.
+TEST(TableWriter, WritesThePagesFactsOneALine)
+{
+    std::ostringstream out;
+    form::WritePageFacts(out);
+    EXPECT_EQ(out.str(), "title=" + std::string(form::Window.Caption) + "\npanelColor=" +
+                             form::CssColor(form::PanelColor) + "\n");
+    EXPECT_EQ(form::Window.Caption.find('\n'), std::string_view::npos);
 }
 
 } // namespace
