@@ -1,8 +1,8 @@
 // Debian's WebKitGTK: MiniBrowser driven by WebKitWebDriver over classic WebDriver
 // (selenium-webdriver), in an Xvfb display of its own.
 //
-// Classic WebDriver runs no script before the page's own, so the preload reaches the page as a
-// file: the server serves a copy of the site whose pages load it first (see server.mjs). What
+// Classic WebDriver runs no script before the page's own, so the server serves a copy of the
+// site whose pages run the preload first, inline and allowed by its hash (see server.mjs). What
 // the page writes to the console is caught there as well, since WebKitWebDriver has no log.
 
 import { spawn } from 'node:child_process';
