@@ -19,6 +19,7 @@ server would send it.
 import gzip
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -58,7 +59,9 @@ for (let i = 0; i < ticks; ++i) tick();
 return (performance.now() - began) / ticks;
 """
 
-PAGE_FILES = ["index.html", "page.css", "page.js", "kantrollbahn.js", "kantrollbahn.wasm", "kantrollbahn.svg"]
+# What the page itself names, the app's manifest aside: its style sheet, icon, modules and
+# WebAssembly file.
+PAGE_LINK = re.compile(r'<link rel="(?:stylesheet|icon|modulepreload|preload)" href="([^"]+)"')
 
 
 def set_up_case(session):
@@ -94,7 +97,9 @@ def native_round(frame_bench):
 
 def download_size(site):
     raw = compressed = 0
-    for name in PAGE_FILES:
+    with open(os.path.join(site, "index.html"), encoding="utf-8") as page:
+        names = ["index.html", *PAGE_LINK.findall(page.read())]
+    for name in names:
         with open(os.path.join(site, name), "rb") as file:
             data = file.read()
         raw += len(data)

@@ -79,7 +79,7 @@ async function checkServedBuildFromTheDisk({ engine, site }) {
   // Left in place: no script of the page ran.
   assert.equal(await engine.evaluate(() => document.getElementById('PaintBox1')), null, 'a drawing area');
   for (const entry of await engine.console()) {
-    assert.match(entry.text, /page\.js|kantrollbahn\.|manifest|CORS|[Cc]ross origin|[Oo]rigin null|module/,
+    assert.match(entry.text, /[\w-]+\.js|kantrollbahn\.|manifest|CORS|[Cc]ross origin|[Oo]rigin null|module/,
       `only the refused load on the console: ${entry.text}`);
   }
 }

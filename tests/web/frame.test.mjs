@@ -283,7 +283,7 @@ async function checkSandboxed(ctx) {
     refused.push(...await ctx.engine.console());
     // WebKit holds 'self' against the sandboxed frame's opaque origin, so it refuses the style sheet too.
     for (const entry of refused) {
-      assert.match(entry.text, /page\.js|page\.css|kantrollbahn\.|manifest|CORS|cross.origin|origin null|module|service|failed to load/i,
+      assert.match(entry.text, /[\w-]+\.js|page\.css|kantrollbahn\.|manifest|CORS|cross.origin|origin null|module|service|failed to load/i,
         `only refused loads on the console: ${entry.text}`);
     }
   });

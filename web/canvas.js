@@ -1,0 +1,125 @@
+// The drawing area: a canvas whose backing store has the device pixels the browser gives it,
+// updated once per animation frame with what the handlers changed.
+
+/** @typedef {import('./core.js').Form} Form */
+/** @typedef {import('./core.js').Repaint} Repaint */
+
+export class DrawingArea {
+  /**
+   * @param {HTMLCanvasElement} canvas
+   * @param {HTMLElement} description the element that tells a screen reader what the frame shows
+   * @param {Form} form whose frame the canvas shows
+   */
+  constructor(canvas, description, form) {
+    this.canvas = canvas;
+    this.description = description;
+    this.form = form;
+    this.context = canvas.getContext('2d', { alpha: false });
+    // The union of the rectangles that changed since the last update, or null.
+    this.changed = null;
+    this.updateRequest = 0;
+    this.imageData = null;
+    this.imageWords = null;
+  }
+
+  /**
+   * Shows what a handler redrew, at the next animation frame; a handler that failed gives null
+   * and shows nothing.
+   * @param {Repaint | null} repaint
+   */
+  show(repaint) {
+    if (repaint === null) return;
+    if (this.description.textContent !== repaint.Description) this.description.textContent = repaint.Description;
+    if (repaint.X1 >= repaint.X2 || repaint.Y1 >= repaint.Y2) return;
+    const changed = this.changed;
+    this.changed = changed === null
+      ? { X1: repaint.X1, Y1: repaint.Y1, X2: repaint.X2, Y2: repaint.Y2 }
+      : {
+        X1: Math.min(changed.X1, repaint.X1),
+        Y1: Math.min(changed.Y1, repaint.Y1),
+        X2: Math.max(changed.X2, repaint.X2),
+        Y2: Math.max(changed.Y2, repaint.Y2),
+      };
+    if (this.updateRequest === 0) this.updateRequest = requestAnimationFrame(() => this.update());
+  }
+
+  update() {
+    this.updateRequest = 0;
+    if (this.changed === null) return;
+    const { X1, Y1, X2, Y2 } = this.changed;
+    this.changed = null;
+    const width = this.form.FrameWidth();
+    const height = this.form.FrameHeight();
+    if (this.imageData === null || this.imageData.width !== width || this.imageData.height !== height) {
+      this.imageData = new ImageData(width, height);
+      this.imageWords = new Uint32Array(this.imageData.data.buffer);
+    }
+    const imageWords = this.imageWords;
+    // Taken anew: a handler may have grown the memory, which empties older views.
+    const frameWords = this.form.FramePixels();
+    const stride = this.form.FrameStride();
+    // The frame's bytes are B, G, R, A (0xFFRRGGBB words); ImageData's are R, G, B, A.
+    for (let y = Y1; y < Y2; ++y) {
+      let from = y * stride + X1;
+      let to = y * width + X1;
+      const end = from + (X2 - X1);
+      while (from < end) {
+        const word = frameWords[from++];
+        imageWords[to++] = (word & 0xff00ff00) | ((word >>> 16) & 0xff) | ((word & 0xff) << 16);
+      }
+    }
+    this.context.putImageData(this.imageData, 0, 0, X1, Y1, X2 - X1, Y2 - Y1);
+  }
+
+  /**
+   * Keeps the backing store at the drawing area's size in device pixels: the browser's own count
+   * where it gives one, else the box's edges snapped to device pixels. A new size is a paint
+   * request, drawn before the browser paints the cleared canvas. The observer's first report
+   * comes before the browser first paints the page: the first frame is drawn then.
+   * @param {() => void} paintRequest runs the drawing area's paint handler and shows its frame
+   */
+  watchSize(paintRequest) {
+    const fit = (width, height) => {
+      if (this.canvas.width === width && this.canvas.height === height) return;
+      this.canvas.width = width;
+      this.canvas.height = height;
+      // Rectangles still waiting belong to the old size; the frame at the new one comes whole.
+      this.changed = null;
+      paintRequest();
+      cancelAnimationFrame(this.updateRequest);
+      this.update();
+    };
+    // Decided by what an entry holds, not by whether observe() takes the option: an engine may take
+    // it and never report the box, where WebKitGTK 2.50 refuses it.
+    if ('devicePixelContentBoxSize' in ResizeObserverEntry.prototype) {
+      new ResizeObserver(([entry]) => {
+        const [box] = entry.devicePixelContentBoxSize;
+        fit(box.inlineSize, box.blockSize);
+      }).observe(this.canvas, { box: 'device-pixel-content-box' });
+      return;
+    }
+    // WebKit counts no device pixels of a box: it paints the box between its edges rounded to
+    // device pixels, so that a box 720.594 CSS pixels wide has 720 of them, or 721, by where it
+    // stands. The edges are rounded in the document's coordinates, not the viewport's, which a
+    // fractional scroll offset moves; a frame's document starts at a whole CSS pixel of its
+    // host's, a whole device pixel at WebKit's whole-number ratios. The canvas has no border or
+    // padding: its border box is its content box.
+    const fitToSnappedEdges = () => {
+      const ratio = window.devicePixelRatio;
+      const box = this.canvas.getBoundingClientRect();
+      const snapped = (start, length) => Math.round((start + length) * ratio) - Math.round(start * ratio);
+      fit(snapped(box.left + window.scrollX, box.width), snapped(box.top + window.scrollY, box.height));
+    };
+    new ResizeObserver(fitToSnappedEdges).observe(this.canvas);
+    // The snapped size changes, too, where the box moves by a fraction of a pixel without
+    // resizing, as a centred one does when the viewport does, and with the ratio.
+    window.addEventListener('resize', fitToSnappedEdges);
+    const watchRatio = () => {
+      matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+        fitToSnappedEdges();
+        watchRatio();
+      }, { once: true });
+    };
+    watchRatio();
+  }
+}

@@ -1,0 +1,79 @@
+// The form compiled to WebAssembly, loaded once for every module of the page, and its interface
+// as the bindings (Bindings.cpp) give it.
+
+import createKantrollbahn from './kantrollbahn.js';
+
+/**
+ * @typedef {{ family: string, pixelHeight: number }} PixelFont
+ * @typedef {{ [member: string]: number }} FieldRange
+ * @typedef {{
+ *   kind: 'panel' | 'paintBox' | 'label' | 'edit' | 'upDown' | 'checkBox' | 'button',
+ *   name: string, parent: string, left: number, top: number, width: number, height: number,
+ *   text: string, accessibleName: string, buddy: string, tabOrder: number,
+ *   font?: PixelFont, range?: FieldRange,
+ * }} Control
+ * @typedef {{
+ *   window: { caption: string, clientWidth: number, clientHeight: number, color: number, font: PixelFont },
+ *   panelColor: number, timerIntervalMs: number, stoppedCaption: string, runningCaption: string,
+ *   upButtonName: string, downButtonName: string, controls: Control[],
+ * }} Layout
+ *   The form's table; colours are 0xBBGGRR.
+ * @typedef {{
+ *   Edit1: string, Edit2: string, Edit3: string, CheckBox1: boolean,
+ *   PaintBoxWidth: number, PaintBoxHeight: number,
+ * }} ControlReadings
+ *   What the handlers read from the controls; the drawing area in device pixels.
+ * @typedef {{ X1: number, Y1: number, X2: number, Y2: number, Description: string }} Repaint
+ *   The frame's changed rectangle, half-open and possibly empty, and what it shows in words.
+ * @typedef {{ start(): boolean, stop(): void }} Ticks
+ *   The timer's ticks; start() is true when they run.
+ * @typedef {{
+ *   FormCreate(readings: ControlReadings): void,
+ *   PaintBox1Paint(readings: ControlReadings): Repaint | null,
+ *   Edit3Change(readings: ControlReadings): Repaint | null,
+ *   Timer1Timer(readings: ControlReadings): Repaint | null,
+ *   Button2Click(readings: ControlReadings): Repaint | null,
+ *   Button1Click(): string | null,
+ *   FrameWidth(): number, FrameHeight(): number, FrameStride(): number,
+ *   FramePixels(): Uint32Array,
+ * }} Form
+ *   The handlers; one that failed has shown its failure and gives null. FramePixels() holds
+ *   0xFFRRGGBB words, and is taken anew after every handler: a redraw may grow the memory.
+ * @typedef {{ Step(fieldText: string, direction: number): string | null }} SpinButtons
+ *   A field's text after one step, or null at the range's end.
+ * @typedef {{ value: number }} EnumValue
+ * @typedef {{
+ *   Layout(): Layout, FocusOrder(): string[], StartFocus(): string,
+ *   Form: new (ticks: Ticks, showFailure: (title: string, text: string) => void) => Form,
+ *   SpinButtons: new (range: FieldRange) => SpinButtons,
+ *   Key: { [name: string]: EnumValue }, FocusedKind: { [name: string]: EnumValue },
+ *   KeyAction: { [name: string]: EnumValue },
+ *   ActionFor(key: EnumValue, focused: EnumValue): EnumValue,
+ * }} Core
+ */
+
+// The served page preloads its WebAssembly file; the one file holds it, and the glue reads it
+// from there.
+const wasmPreload = document.querySelector('link[rel="preload"][type="application/wasm"]');
+
+// The file is fetched as the preload fetched it, so that every engine takes the preloaded
+// response: a preload without crossorigin is a no-cors request with credentials. A CORS preload
+// would not do: WebKit sends it with an Origin header, which no fetch of the page's own origin
+// has, and fetches the file again. From another origin (a sandboxed frame's is null) the fetch
+// must be CORS, as WebAssembly compiles no opaque response.
+function instantiatePreloaded(imports, receiveInstance) {
+  const { href, origin } = new URL(wasmPreload.href);
+  const request = origin === self.origin
+    ? { mode: 'no-cors', credentials: 'include' }
+    : { credentials: 'same-origin' };
+  WebAssembly.instantiateStreaming(fetch(href, request), imports)
+    .then(({ instance, module }) => receiveInstance(instance, module));
+  return {};
+}
+
+/** @type {Core} */
+export const core = await createKantrollbahn(wasmPreload === null ? {} : { instantiateWasm: instantiatePreloaded });
+/** @type {Layout} */
+export const layout = core.Layout();
+/** The table's rows by name. @type {Map<string, Control>} */
+export const controls = new Map(layout.controls.map((control) => [control.name, control]));
