@@ -191,7 +191,7 @@ public:
     {
         for (const form::Control& control : form::Controls())
             if (control.Range)
-                m_spinButtons.emplace_back(control.Name, form::SpinButtons(*control.Range));
+                m_spinButtons.emplace_back(&control, form::SpinButtons(*control.Range));
     }
 
     void SetText(const std::string& field, std::u16string text) { FieldText(m_readings, field) = std::move(text); }
@@ -222,15 +222,15 @@ public:
     }
 
     // One step of the spin buttons with that name, from their field's text as handed over: the
-    // field's new text, which the form now holds, or null where the text stays as it is.
+    // field's new text, which the form now holds, or null at the range's end.
     val Step(const std::string& spinButtons, int direction)
     {
         const auto found = std::find_if(m_spinButtons.begin(), m_spinButtons.end(),
-                                        [&spinButtons](const auto& entry) { return entry.first == spinButtons; });
+                                        [&spinButtons](const auto& entry) { return entry.first->Name == spinButtons; });
         KANTROLLBAHN_CHECK(found != m_spinButtons.end());
-        std::u16string& text = FieldText(m_readings, form::ControlNamed(spinButtons).Buddy);
+        std::u16string& text = FieldText(m_readings, found->first->Buddy);
         std::optional<std::u16string> stepped = found->second.Step(text, direction);
-        if (!stepped || *stepped == text)
+        if (!stepped)
             return val::null();
         text = std::move(*stepped);
         return val(text);
@@ -261,7 +261,7 @@ private:
     form::Form m_form;
     PageTimer m_timer;
     ControlReadings m_readings;
-    std::vector<std::pair<std::string_view, form::SpinButtons>> m_spinButtons;
+    std::vector<std::pair<const form::Control*, form::SpinButtons>> m_spinButtons; // by the table's rows
     raster::PixelRect m_unshown;
     form::ShownDescription m_description;
 };

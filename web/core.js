@@ -43,10 +43,10 @@ import createKantrollbahn from './kantrollbahn.js';
  *   FramePixels(): Uint32Array,
  * }} Form
  *   The form on the readings handed over with the Set functions, each once it changes. Run
- *   runs the handler of a part's event (a control's, FormName's or TimerName's); Step gives the
- *   field's new text, which the form then holds, or null where it stays. TakeChanged gives the
- *   union of the frame's rectangles changed since it was last called. FramePixels() holds
- *   0xFFRRGGBB words, and is taken anew after every handler: a redraw may grow the memory.
+ *   runs the handler of a part's event (a control's, FormName's or TimerName's); Step gives
+ *   the field's new text, which the form then holds, or null at the range's end. TakeChanged
+ *   gives the union of the frame's rectangles changed since it was last called. FramePixels()
+ *   holds 0xFFRRGGBB words, and is taken anew after every handler: a redraw may grow the memory.
  * @typedef {{ value: number }} EnumValue
  * @typedef {{
  *   Layout(): Layout, FocusOrder(): string[], StartFocus(): string,
