@@ -56,10 +56,12 @@ const ArrowKeys = new Map([
   ['ArrowDown', core.Key.Down],
 ]);
 
+/** @typedef {import('./core.js').EnumValue} EnumValue */
+
 /**
  * Passes the arrow keys pressed on a control on to the form.
- * @param {(name: string, key: import('./core.js').EnumValue, repeated: boolean) => boolean} press runs the key on the
- *   control with that name; true when the key was the form's
+ * @param {(name: string, key: EnumValue, repeated: boolean) => boolean} press runs the key on
+ *   the control with that name; true when the key was the form's
  */
 export function wireKeys(press) {
   document.getElementById('Form1').addEventListener('keydown', (event) => {
