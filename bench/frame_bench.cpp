@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -80,10 +82,18 @@ void Export(benchmark::State& state)
     state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 
+// The texts of the size and corner fields, which the running program reads at every redraw.
+struct FieldTexts {
+    std::u16string Size;
+    std::u16string Corners;
+};
+
 // The running program: `ticks` ticks of `speed` from input.CartX, each redrawn through the
-// kept store and its changed rectangle copied to the window; the time per tick. Between
+// kept store and its changed rectangle copied to the window; the time per tick. With texts,
+// each tick first reads the size and the corner count from them, as the program does. Between
 // iterations the cart goes back outside the timing, which drops the path points kept beyond.
-void Ticks(benchmark::State& state, int width, int height, scene::FrameInput input, double speed, int ticks)
+void Ticks(benchmark::State& state, int width, int height, scene::FrameInput input, double speed, int ticks,
+           const std::optional<FieldTexts>& texts)
 {
     raster::Image frame(width, height);
     raster::Image window(width, height);
@@ -96,6 +106,10 @@ void Ticks(benchmark::State& state, int width, int height, scene::FrameInput inp
         const auto began = std::chrono::steady_clock::now();
         for (int tick = 0; tick < ticks; ++tick) {
             input.CartX = animation::Tick(input.CartX, speed);
+            if (texts) {
+                input.SizeValue = fields::ReadSizeValue(texts->Size);
+                input.CornerCount = fields::ReadCornerCount(texts->Corners);
+            }
             const animation::Redrawn redrawn = animation::Redraw(surface, input, store);
             CopyToWindow(frame, window, redrawn.Changed);
             input.CartX = redrawn.CartX;
@@ -105,9 +119,15 @@ void Ticks(benchmark::State& state, int width, int height, scene::FrameInput inp
     }
 }
 
+// A million spaces before the number, which a field takes as typed.
+std::u16string MillionSpacesBefore(std::u16string_view number)
+{
+    return std::u16string(1'000'000, u' ').append(number);
+}
+
 void MillionSpaces(benchmark::State& state)
 {
-    const std::u16string text = std::u16string(1'000'000, u' ') + u"5";
+    const std::u16string text = MillionSpacesBefore(u"5");
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadBounded(text, 10, 60));
 }
@@ -123,6 +143,7 @@ const std::map<std::string, std::string> FloorOf{
     {"Frame/worst/1006x497", "Floor/1006x497"},
     {"Frame/worst/3840x2000", "Floor/3840x2000"},
     {"Tick/worst/1006x497", "Floor/1006x497"},
+    {"Tick/long-texts/1006x497", "Floor/1006x497"},
     {"ReadBounded/million-spaces", "Floor/1006x497"},
     {"Export/200-ticks/1006x497", "Floor/1006x497"},
 };
@@ -180,7 +201,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Frame/worst/1006x497", Frame, 1006, 497, WorstNarrow);
     benchmark::RegisterBenchmark("Frame/worst/3840x2000", Frame, 3840, 2000, WorstWide);
     // At speed 5.0, 32 ticks from 900 to 1060.
-    benchmark::RegisterBenchmark("Tick/worst/1006x497", Ticks, 1006, 497, TickWorst, 5.0, 32)->UseManualTime();
+    benchmark::RegisterBenchmark("Tick/worst/1006x497", Ticks, 1006, 497, TickWorst, 5.0, 32, std::nullopt)
+        ->UseManualTime();
+    // Tick/worst with its texts after a million spaces each.
+    benchmark::RegisterBenchmark("Tick/long-texts/1006x497", Ticks, 1006, 497, TickWorst,
+                                 fields::ReadSpeed(MillionSpacesBefore(u"50")), 32,
+                                 FieldTexts{MillionSpacesBefore(u"10"), MillionSpacesBefore(u"16")})
+        ->UseManualTime();
     benchmark::RegisterBenchmark("ReadBounded/million-spaces", MillionSpaces);
     benchmark::RegisterBenchmark("Export/200-ticks/1006x497", Export);
 

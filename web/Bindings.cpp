@@ -1,7 +1,8 @@
 // The form as the page's JavaScript sees it: the layout table to build the controls from, the
-// dispatch to run their events and keys through, the spin buttons' rule and the frame's pixels
-// to show.
+// controls' readings as they change, the dispatch to run their events and keys through, the
+// spin buttons' rule and the frame's pixels to show.
 
+#include "check/Check.h"
 #include "form/ApplicationTitle.h"
 #include "form/Focus.h"
 #include "form/Form.h"
@@ -10,10 +11,13 @@
 #include "form/SpinButtons.h"
 #include "form/TableWriter.h"
 #include "form/TimerSwitch.h"
+#include "raster/PixelPoint.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -81,7 +85,8 @@ std::string StartFocus()
     return std::string(form::StartFocus().Name);
 }
 
-// What the page reads from its controls; the texts are JavaScript's UTF-16 strings.
+// What the handlers read from the controls, as the page last handed it over; the texts are
+// JavaScript's UTF-16 strings.
 struct ControlReadings {
     std::u16string Edit1;
     std::u16string Edit2;
@@ -96,18 +101,19 @@ struct ControlReadings {
     }
 };
 
-struct Repaint {
-    int X1 = 0;
-    int Y1 = 0;
-    int X2 = 0;
-    int Y2 = 0;
-    std::string Description;
-};
+// The readings' texts by the names of their fields.
+constexpr std::array<std::pair<std::string_view, std::u16string ControlReadings::*>, 3> FieldTexts{{
+    {"Edit1", &ControlReadings::Edit1},
+    {"Edit2", &ControlReadings::Edit2},
+    {"Edit3", &ControlReadings::Edit3},
+}};
 
-Repaint ToPage(const form::Repaint& repaint)
+std::u16string& FieldText(ControlReadings& readings, std::string_view field)
 {
-    const raster::PixelRect& changed = repaint.Changed;
-    return {changed.X1, changed.Y1, changed.X2, changed.Y2, repaint.Description};
+    const auto found = std::find_if(FieldTexts.begin(), FieldTexts.end(),
+                                    [field](const auto& entry) { return entry.first == field; });
+    KANTROLLBAHN_CHECK(found != FieldTexts.end());
+    return readings.*(found->second);
 }
 
 val Text(std::string_view utf8)
@@ -116,8 +122,10 @@ val Text(std::string_view utf8)
 }
 
 // What changed, as an object that holds only the members that did: caption (control, text),
-// repaint, focus, step (spinButtons, direction), pressed; keyTaken always.
-val PageChanges(const form::Changes& changes)
+// repaint (description, only when it is new: a frame that only moves the cart says nothing new),
+// failure (title, text), focus, step (spinButtons, direction), pressed, keyTaken. The changed
+// rectangle is not among them: the form keeps it until the canvas is updated.
+val PageChanges(const form::Changes& changes, form::ShownDescription& shownDescription)
 {
     val page = val::object();
     if (changes.NewCaption) {
@@ -126,8 +134,18 @@ val PageChanges(const form::Changes& changes)
         caption.set("text", Text(changes.NewCaption->Text));
         page.set("caption", caption);
     }
-    if (changes.Redrawn)
-        page.set("repaint", ToPage(*changes.Redrawn));
+    if (changes.Redrawn) {
+        val repaint = val::object();
+        if (shownDescription.Update(changes.Redrawn->Description))
+            repaint.set("description", Text(changes.Redrawn->Description));
+        page.set("repaint", repaint);
+    }
+    if (changes.Failure) {
+        val failure = val::object();
+        failure.set("title", Text(form::ApplicationTitle));
+        failure.set("text", Text(*changes.Failure));
+        page.set("failure", failure);
+    }
     if (!changes.Focus.empty())
         page.set("focus", Text(changes.Focus));
     if (changes.Step) {
@@ -138,7 +156,8 @@ val PageChanges(const form::Changes& changes)
     }
     if (!changes.Pressed.empty())
         page.set("pressed", Text(changes.Pressed));
-    page.set("keyTaken", changes.KeyTaken);
+    if (changes.KeyTaken)
+        page.set("keyTaken", true);
     return page;
 }
 
@@ -162,43 +181,67 @@ private:
     val m_ticks;
 };
 
-// The form's dispatch for the page. A handler's failure is shown by the page's
-// showFailure(title, text), as the desktop programs show it, and the page goes on.
+// The form for the page: the readings of its controls, handed over as they change, so that a
+// tick copies no text across; the one dispatch for events and keys; and the rectangle of the
+// frame that changed since the canvas last showed it.
 class Form {
 public:
-    Form(val ticks, val showFailure)
+    explicit Form(val ticks)
         : m_timer(std::move(ticks))
-        , m_showFailure(std::move(showFailure))
     {
+        for (const form::Control& control : form::Controls())
+            if (control.Range)
+                m_spinButtons.emplace_back(&control, form::SpinButtons(*control.Range));
     }
 
-    val Run(const std::string& part, form::Event event, const ControlReadings& readings)
+    void SetText(const std::string& field, std::u16string text) { FieldText(m_readings, field) = std::move(text); }
+    void SetChecked(bool checked) { m_readings.CheckBox1 = checked; }
+
+    // The frame at a new size comes whole: rectangles still waiting belong to the old one.
+    void SetPaintBoxSize(int width, int height)
     {
-        return PageChanges(Dispatch(part, event, readings));
+        if (width == m_readings.PaintBoxWidth && height == m_readings.PaintBoxHeight)
+            return;
+        m_readings.PaintBoxWidth = width;
+        m_readings.PaintBoxHeight = height;
+        m_unshown = {};
     }
 
-    // The handlers by their names, each its event through the dispatch; a failed one gives null.
-    void FormCreate(const ControlReadings& readings) { Dispatch(form::FormName, form::Event::Created, readings); }
-    val PaintBox1Paint(const ControlReadings& readings)
+    // The handler that the event of the part runs, on the readings as last handed over.
+    val Run(const std::string& part, form::Event event)
     {
-        return Repainted(Dispatch("PaintBox1", form::Event::PaintRequest, readings));
+        const form::Changes changes = m_form.Run(part, event, m_readings.View(), m_timer);
+        if (changes.Redrawn)
+            m_unshown = raster::Union(m_unshown, changes.Redrawn->Changed);
+        return PageChanges(changes, m_description);
     }
-    val Edit3Change(const ControlReadings& readings)
+
+    val Press(const std::string& focused, form::Key key, bool repeated)
     {
-        return Repainted(Dispatch("Edit3", form::Event::TextChanged, readings));
+        return PageChanges(form::Form::Press(focused, key, repeated), m_description);
     }
-    val Timer1Timer(const ControlReadings& readings)
+
+    // One step of the spin buttons with that name, from their field's text as handed over: the
+    // field's new text, which the form now holds, or null at the range's end.
+    val Step(const std::string& spinButtons, int direction)
     {
-        return Repainted(Dispatch(form::TimerName, form::Event::Tick, readings));
+        const auto found = std::find_if(m_spinButtons.begin(), m_spinButtons.end(),
+                                        [&spinButtons](const auto& entry) { return entry.first->Name == spinButtons; });
+        KANTROLLBAHN_CHECK(found != m_spinButtons.end());
+        std::u16string& text = FieldText(m_readings, found->first->Buddy);
+        std::optional<std::u16string> stepped = found->second.Step(text, direction);
+        if (!stepped)
+            return val::null();
+        text = std::move(*stepped);
+        return val(text);
     }
-    val Button2Click(const ControlReadings& readings)
+
+    // The union of the frame's rectangles that changed since the last call, or null when none
+    // did; the canvas shows that much of the frame.
+    val TakeChanged()
     {
-        return Repainted(Dispatch("Button2", form::Event::Click, readings));
-    }
-    val Button1Click()
-    {
-        const form::Changes changes = Dispatch("Button1", form::Event::Click, {});
-        return changes.NewCaption ? Text(changes.NewCaption->Text) : val::null();
+        const raster::PixelRect changed = std::exchange(m_unshown, {});
+        return changed.Empty() ? val::null() : val(changed);
     }
 
     int FrameWidth() const { return m_form.Frame().Width(); }
@@ -215,35 +258,13 @@ public:
     }
 
 private:
-    form::Changes Dispatch(std::string_view part, form::Event event, const ControlReadings& readings)
-    {
-        form::Changes changes = m_form.Run(part, event, readings.View(), m_timer);
-        if (changes.Failure)
-            m_showFailure(std::string(form::ApplicationTitle), *changes.Failure);
-        return changes;
-    }
-
-    static val Repainted(const form::Changes& changes)
-    {
-        return changes.Redrawn ? val(ToPage(*changes.Redrawn)) : val::null();
-    }
-
     form::Form m_form;
     PageTimer m_timer;
-    val m_showFailure;
+    ControlReadings m_readings;
+    std::vector<std::pair<const form::Control*, form::SpinButtons>> m_spinButtons; // by the table's rows
+    raster::PixelRect m_unshown;
+    form::ShownDescription m_description;
 };
-
-// The field's new text after one step, or null when the position stays at the range's end.
-val Step(form::SpinButtons& spinButtons, const std::u16string& fieldText, int direction)
-{
-    const std::optional<std::u16string> stepped = spinButtons.Step(fieldText, direction);
-    return stepped ? val(*stepped) : val::null();
-}
-
-val Press(const std::string& focused, form::Key key, bool repeated)
-{
-    return PageChanges(form::Form::Press(focused, key, repeated));
-}
 
 } // namespace
 
@@ -254,43 +275,29 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
     function("Layout", &Layout);
     function("FocusOrder", &FocusOrder);
     function("StartFocus", &StartFocus);
+    // The parts with events that no row of the layout names.
+    constant("FormName", std::string(form::FormName));
+    constant("TimerName", std::string(form::TimerName));
 
-    value_object<ControlReadings>("ControlReadings")
-        .field("Edit1", &ControlReadings::Edit1)
-        .field("Edit2", &ControlReadings::Edit2)
-        .field("Edit3", &ControlReadings::Edit3)
-        .field("CheckBox1", &ControlReadings::CheckBox1)
-        .field("PaintBoxWidth", &ControlReadings::PaintBoxWidth)
-        .field("PaintBoxHeight", &ControlReadings::PaintBoxHeight);
-
-    value_object<Repaint>("Repaint")
-        .field("X1", &Repaint::X1)
-        .field("Y1", &Repaint::Y1)
-        .field("X2", &Repaint::X2)
-        .field("Y2", &Repaint::Y2)
-        .field("Description", &Repaint::Description);
+    value_object<raster::PixelRect>("PixelRect")
+        .field("X1", &raster::PixelRect::X1)
+        .field("Y1", &raster::PixelRect::Y1)
+        .field("X2", &raster::PixelRect::X2)
+        .field("Y2", &raster::PixelRect::Y2);
 
     class_<Form>("Form")
-        .constructor<val, val>()
+        .constructor<val>()
+        .function("SetText", &Form::SetText)
+        .function("SetChecked", &Form::SetChecked)
+        .function("SetPaintBoxSize", &Form::SetPaintBoxSize)
         .function("Run", &Form::Run)
-        .function("FormCreate", &Form::FormCreate)
-        .function("PaintBox1Paint", &Form::PaintBox1Paint)
-        .function("Edit3Change", &Form::Edit3Change)
-        .function("Timer1Timer", &Form::Timer1Timer)
-        .function("Button2Click", &Form::Button2Click)
-        .function("Button1Click", &Form::Button1Click)
+        .function("Press", &Form::Press)
+        .function("Step", &Form::Step)
+        .function("TakeChanged", &Form::TakeChanged)
         .function("FrameWidth", &Form::FrameWidth)
         .function("FrameHeight", &Form::FrameHeight)
         .function("FrameStride", &Form::FrameStride)
         .function("FramePixels", &Form::FramePixels);
-
-    value_object<fields::FieldRange> fieldRange("FieldRange");
-    for (const form::RangeMember& member : form::RangeMembers)
-        fieldRange.field(member.Key, member.Member);
-
-    class_<form::SpinButtons>("SpinButtons")
-        .constructor<fields::FieldRange>()
-        .function("Step", &Step);
 
     enum_<form::Event>("Event")
         .value("Created", form::Event::Created)
@@ -325,5 +332,4 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
         .value("Click", form::KeyAction::Click);
 
     function("ActionFor", &form::ActionFor);
-    function("Press", &Press);
 }

@@ -15,39 +15,26 @@ export class DrawingArea {
     this.description = description;
     this.form = form;
     this.context = canvas.getContext('2d', { alpha: false });
-    // The union of the rectangles that changed since the last update, or null.
-    this.changed = null;
     this.updateRequest = 0;
     this.imageData = null;
     this.imageWords = null;
   }
 
   /**
-   * Shows what a handler redrew, at the next animation frame; a handler that failed gives null
-   * and shows nothing.
-   * @param {Repaint | null} repaint
+   * Shows what a handler redrew, at the next animation frame: the part of the frame that the
+   * form says changed since the last update, and the description where it is new.
+   * @param {Repaint} repaint
    */
   show(repaint) {
-    if (repaint === null) return;
-    if (this.description.textContent !== repaint.Description) this.description.textContent = repaint.Description;
-    if (repaint.X1 >= repaint.X2 || repaint.Y1 >= repaint.Y2) return;
-    const changed = this.changed;
-    this.changed = changed === null
-      ? { X1: repaint.X1, Y1: repaint.Y1, X2: repaint.X2, Y2: repaint.Y2 }
-      : {
-        X1: Math.min(changed.X1, repaint.X1),
-        Y1: Math.min(changed.Y1, repaint.Y1),
-        X2: Math.max(changed.X2, repaint.X2),
-        Y2: Math.max(changed.Y2, repaint.Y2),
-      };
+    if (repaint.description !== undefined) this.description.textContent = repaint.description;
     if (this.updateRequest === 0) this.updateRequest = requestAnimationFrame(() => this.update());
   }
 
   update() {
     this.updateRequest = 0;
-    if (this.changed === null) return;
-    const { X1, Y1, X2, Y2 } = this.changed;
-    this.changed = null;
+    const changed = this.form.TakeChanged();
+    if (changed === null) return;
+    const { X1, Y1, X2, Y2 } = changed;
     const width = this.form.FrameWidth();
     const height = this.form.FrameHeight();
     if (this.imageData === null || this.imageData.width !== width || this.imageData.height !== height) {
@@ -83,8 +70,6 @@ export class DrawingArea {
       if (this.canvas.width === width && this.canvas.height === height) return;
       this.canvas.width = width;
       this.canvas.height = height;
-      // Rectangles still waiting belong to the old size; the frame at the new one comes whole.
-      this.changed = null;
       paintRequest();
       cancelAnimationFrame(this.updateRequest);
       this.update();

@@ -18,34 +18,41 @@ import createKantrollbahn from './kantrollbahn.js';
  *   upButtonName: string, downButtonName: string, controls: Control[],
  * }} Layout
  *   The form's table; colours are 0xBBGGRR.
+ * @typedef {{ X1: number, Y1: number, X2: number, Y2: number }} PixelRect
+ *   A rectangle of the frame, half-open: columns X1..X2-1, rows Y1..Y2-1.
+ * @typedef {{ description?: string }} Repaint
+ *   A redraw, with what the frame shows in words where that is new.
  * @typedef {{
- *   Edit1: string, Edit2: string, Edit3: string, CheckBox1: boolean,
- *   PaintBoxWidth: number, PaintBoxHeight: number,
- * }} ControlReadings
- *   What the handlers read from the controls; the drawing area in device pixels.
- * @typedef {{ X1: number, Y1: number, X2: number, Y2: number, Description: string }} Repaint
- *   The frame's changed rectangle, half-open and possibly empty, and what it shows in words.
+ *   caption?: { control: string, text: string }, repaint?: Repaint,
+ *   failure?: { title: string, text: string }, focus?: string,
+ *   step?: { spinButtons: string, direction: number }, pressed?: string, keyTaken?: true,
+ * }} Changes
+ *   What an event or a key changed; a member that is missing changed nothing. focus is the
+ *   control the focus moves to, step a step of the spin buttons with that name, pressed the
+ *   check box or button a key pressed; keyTaken, that the key was the form's.
  * @typedef {{ start(): boolean, stop(): void }} Ticks
  *   The timer's ticks; start() is true when they run.
  * @typedef {{
- *   FormCreate(readings: ControlReadings): void,
- *   PaintBox1Paint(readings: ControlReadings): Repaint | null,
- *   Edit3Change(readings: ControlReadings): Repaint | null,
- *   Timer1Timer(readings: ControlReadings): Repaint | null,
- *   Button2Click(readings: ControlReadings): Repaint | null,
- *   Button1Click(): string | null,
+ *   SetText(field: string, text: string): void, SetChecked(checked: boolean): void,
+ *   SetPaintBoxSize(width: number, height: number): void,
+ *   Run(part: string, event: EnumValue): Changes,
+ *   Press(focused: string, key: EnumValue, repeated: boolean): Changes,
+ *   Step(spinButtons: string, direction: number): string | null,
+ *   TakeChanged(): PixelRect | null,
  *   FrameWidth(): number, FrameHeight(): number, FrameStride(): number,
  *   FramePixels(): Uint32Array,
  * }} Form
- *   The handlers; one that failed has shown its failure and gives null. FramePixels() holds
- *   0xFFRRGGBB words, and is taken anew after every handler: a redraw may grow the memory.
- * @typedef {{ Step(fieldText: string, direction: number): string | null }} SpinButtons
- *   A field's text after one step, or null at the range's end.
+ *   The form on the readings handed over with the Set functions, each once it changes. Run
+ *   runs the handler of a part's event (a control's, FormName's or TimerName's); Step gives
+ *   the field's new text, which the form then holds, or null at the range's end. TakeChanged
+ *   gives the union of the frame's rectangles changed since it was last called. FramePixels()
+ *   holds 0xFFRRGGBB words, and is taken anew after every handler: a redraw may grow the memory.
  * @typedef {{ value: number }} EnumValue
  * @typedef {{
  *   Layout(): Layout, FocusOrder(): string[], StartFocus(): string,
- *   Form: new (ticks: Ticks, showFailure: (title: string, text: string) => void) => Form,
- *   SpinButtons: new (range: FieldRange) => SpinButtons,
+ *   FormName: string, TimerName: string,
+ *   Form: new (ticks: Ticks) => Form,
+ *   Event: { [name: string]: EnumValue },
  *   Key: { [name: string]: EnumValue }, FocusedKind: { [name: string]: EnumValue },
  *   KeyAction: { [name: string]: EnumValue },
  *   ActionFor(key: EnumValue, focused: EnumValue): EnumValue,

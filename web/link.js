@@ -74,11 +74,10 @@ export class Link {
   }
 
   /**
-   * The address follows the check box (the fields' change handler keeps it current for them), and
-   * a link pasted into the open page acts as if its values were typed: the cart stays where it is.
+   * A link pasted into the open page acts as if its values were typed: the cart stays where it
+   * is. (The address follows the controls through keepCurrent, which the form's events call.)
    */
   wire() {
-    this.checkBox.addEventListener('change', () => this.keepCurrent());
     window.addEventListener('hashchange', () => {
       for (const control of this.apply())
         control.dispatchEvent(new Event(control.type === 'checkbox' ? 'change' : 'input', { bubbles: true }));

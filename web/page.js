@@ -16,12 +16,12 @@ const elements = buildForm();
 const link = new Link(elements);
 const events = new FormEvents(elements, () => link.keepCurrent());
 events.wire();
-wireKeys(elements, wireSpinButtons(elements, () => events.Edit3Change()));
+wireSpinButtons(elements, (spinButtons, direction) => events.step(spinButtons, direction));
+wireKeys((name, key, repeated) => events.press(name, key, repeated));
 // The first frame is already the link's.
 link.apply();
 link.wire();
-events.FormCreate();
-events.watchSize();
+events.start();
 
 // Alone in its tab, the page starts in its first field, as the window does. In a frame the focus
 // stays with the host's page, which it would otherwise leave, scrolled to the frame.

@@ -319,6 +319,43 @@ async function checkOddTexts({ open, engine }) {
   assert.ok(!(await page.evaluate(() => document.body.innerText.includes('NaN'))), 'NaN on the page');
 }
 
+/** Long texts as a field takes them, each with the short text that reads alike and the text a
+ * step up gives: a million spaces before a number, or as many as the engine's text field holds
+ * with it, and a paste of 100,000 characters, which an argument holds as it is. */
+function longTexts(fieldHolds) {
+  const spaced = (name, upDown, reads, stepped) => {
+    const spaces = Math.min(1_000_000, fieldHolds - reads.length);
+    return { name, upDown, text: ' '.repeat(spaces) + reads, reads, stepped, what: `${spaces} spaces and ${reads}` };
+  };
+  const pasted = `${'0'.repeat(99_998)}30`;
+  return [
+    spaced('Edit1', 'UpDown1', '12', '13'),
+    spaced('Edit2', 'UpDown2', '7', '8'),
+    spaced('Edit3', 'UpDown3', '40', '41'),
+    { name: 'Edit3', upDown: 'UpDown3', text: pasted, reads: pasted, stepped: '31', what: 'a paste of 100,000 characters' },
+  ];
+}
+
+/** A long text in a field is read as typed: the frame is the one its number gives, a run goes on
+ * drawing at its speed, and a spin button steps from it. */
+async function checkLongTextsKeepDrawing({ open, engine, tools }) {
+  const fieldHolds = engine.lacks.has('millionCharacterField') ? 2 ** 19 : Infinity;
+  for (const { name, upDown, text, reads, stepped, what } of longTexts(fieldHolds)) {
+    const page = await open();
+    await page.setText(name, text);
+    assert.ok(await page.evaluate((id, value) => document.getElementById(id).value === value, name, text),
+      `${name} keeps ${what}`);
+    const texts = { ...START, [name]: reads };
+    await page.expectFrame(START_POSITION, `${what} in ${name}`, texts);
+    await page.runTicks(20);
+    const { drawn } = await tools.positions(texts, START_POSITION, 20, false);
+    await page.expectFrame(drawn.at(-1), `20 ticks with ${what} in ${name}`, texts);
+    await engine.click(spin(upDown, 'Erhöhen'));
+    assert.equal((await page.texts())[name], stepped, `${name} stepped up from ${what}`);
+    await page.expectFrame(drawn.at(-1), `${name} stepped up from ${what}`);
+  }
+}
+
 /** A new device size of the drawing area while the page is open redraws at that size; the memory
  * the bigger frame needs is grown on the way. A CSS zoom of the form stands in for a change of
  * ratio, which no engine's driver makes while it runs: the canvas covers twice the device pixels
@@ -376,6 +413,7 @@ export const desktopChecks = [
   { name: 'a failure is shown and the page goes on', run: checkFailureIsShownAndThePageGoesOn },
   { name: 'a held spin button', run: checkHeldSpinButton },
   { name: 'odd texts', run: checkOddTexts },
+  { name: 'long texts keep drawing', run: checkLongTextsKeepDrawing },
   { name: 'size change', needs: ['cssZoom'], run: checkSizeChange },
   ...ratioChecks,
 ];
