@@ -10,7 +10,7 @@
 
 // The layout table as nested objects of named values, for the readers that are not C++: the
 // form-table JSON and the page's JavaScript object have the same keys because both are written
-// from here.
+// from here. The page's facts and its style sheet's rules for the form come from here too.
 namespace form {
 
 // Receives the table. Members of an object come with their key; the elements of an array with
@@ -37,6 +37,14 @@ std::string CssColor(std::uint32_t bgr);
 // "title", the window's caption, which the page carries before any script runs, and
 // "panelColor", the panel's colour as CSS writes it, the installed app's background.
 void WritePageFacts(std::ostream& out);
+
+// The style sheet's rules for the form, which the page has before any script runs: #Form1 and
+// each control's box, found by its data-control attribute (a check box's box holds the control
+// that has the name), with its place as --left, --top, --width and --height (auto for a label's
+// size, which its text gives), which the layout at the form's width applies; the drawing area's
+// proportion as --paint-box-aspect-ratio on #Form1; the window's and the panel's colours, and
+// the fonts, each a box's own.
+void WriteStyleSheet(std::ostream& out);
 
 // The keys a spin buttons' range is written with, for the readers that hand it back.
 struct RangeMember {
