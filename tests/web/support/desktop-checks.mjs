@@ -2,7 +2,9 @@
 // file.test.mjs on the one file. Each check takes its page from ctx.open().
 
 import assert from 'node:assert/strict';
-import { checkControlsAreWhatTheySay, FIELDS, START, START_POSITION, waitFor } from './page.mjs';
+import {
+  checkControlsAreWhatTheySay, checkNoLayoutShift, FIELDS, PAINTED_BEFORE_THE_SCRIPT, START, START_POSITION, waitFor,
+} from './page.mjs';
 
 const TAB_STOPS = ['Edit1', 'Edit2', 'Edit3', 'CheckBox1', 'Button1', 'Button2'];
 const spin = (upDown, label) => `#${upDown} button[aria-label='${label}']`;
@@ -378,4 +380,5 @@ export const desktopChecks = [
   { name: 'odd texts', run: checkOddTexts },
   { name: 'size change', needs: ['cssZoom'], run: checkSizeChange },
   ...ratioChecks,
+  { name: 'no layout shift', needs: ['layoutShift'], options: { preload: PAINTED_BEFORE_THE_SCRIPT }, run: checkNoLayoutShift },
 ];
