@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 namespace form {
 namespace {
@@ -108,10 +109,12 @@ private:
     std::ostream& m_out;
 };
 
+// The drawing area's row; the table has one.
 const Control& PaintBoxRow()
 {
-    const auto rows = Controls();
-    const auto found = std::find_if(rows.begin(), rows.end(), [](const Control& c) { return c.Kind == ControlKind::PaintBox; });
+    const std::span<const Control> rows = Controls();
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [](const Control& row) { return row.Kind == ControlKind::PaintBox; });
     KANTROLLBAHN_CHECK(found != rows.end());
     return *found;
 }

@@ -38,12 +38,12 @@ std::string CssColor(std::uint32_t bgr);
 // "panelColor", the panel's colour as CSS writes it, the installed app's background.
 void WritePageFacts(std::ostream& out);
 
-// The style sheet's rules for the form, which the page has before any script runs: #Form1 and
-// each control's box, found by its data-control attribute (a check box's box holds the control
-// that has the name), with its place as --left, --top, --width and --height (auto for a label's
-// size, which its text gives), which the layout at the form's width applies; the drawing area's
-// proportion as --paint-box-aspect-ratio on #Form1; the window's and the panel's colours, and
-// the fonts, each a box's own.
+// The style sheet's rules for the form, which the page has before any script runs. #Form1 and
+// each control's box, which carries the control's name as its data-control attribute, have their
+// place as --left, --top, --width and --height (a label's size auto: its text gives it), for the
+// layout at the form's width to apply. #Form1 also has the drawing area's proportion as
+// --paint-box-aspect-ratio, for every layout; the window's and the panel's boxes their colours,
+// and each box with a font of its own that font.
 void WriteStyleSheet(std::ostream& out);
 
 // The keys a spin buttons' range is written with, for the readers that hand it back.
