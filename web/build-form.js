@@ -86,13 +86,13 @@ const builders = {
  */
 export function buildForm() {
   const form1 = document.getElementById('Form1');
-
   const placed = new Map();
   const elements = new Map();
   for (const control of layout.controls) {
     const element = builders[control.kind](control);
     const target = control.kind === 'checkBox' ? element.querySelector('input') : element;
     target.id = control.name;
+    // The style sheet's rules for the control find its box by this.
     element.dataset.control = control.name;
     placed.set(control.name, element);
     elements.set(control.name, target);
