@@ -1,8 +1,11 @@
 #include "form/TableWriter.h"
 
+#include "check/Check.h"
 #include "form/FormLayout.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 
 namespace form {
 namespace {
@@ -71,6 +74,51 @@ void WriteControl(TableWriter& writer, const Control& control)
     writer.EndObject();
 }
 
+// One box's rule: its place, then its own values.
+class CssRule {
+public:
+    CssRule(std::ostream& out, std::string_view selector, const Rect& place)
+        : m_out(out)
+    {
+        m_out << selector << " {\n";
+        Value("--left", Pixels(place.Left));
+        Value("--top", Pixels(place.Top));
+        Value("--width", Length(place.Width));
+        Value("--height", Length(place.Height));
+    }
+    ~CssRule() { m_out << "}\n"; }
+    CssRule(const CssRule&) = delete;
+    CssRule& operator=(const CssRule&) = delete;
+
+    void Value(std::string_view property, std::string_view value)
+    {
+        m_out << "  " << property << ": " << value << ";\n";
+    }
+
+    void Font(const PixelFont& font)
+    {
+        Value("font-family", "\"" + std::string(font.Family) + "\", sans-serif");
+        Value("font-size", Pixels(font.PixelHeight));
+    }
+
+private:
+    static std::string Pixels(int pixels) { return std::to_string(pixels) + "px"; }
+    // A size of 0 is the toolkit's to choose: a label's text's.
+    static std::string Length(int pixels) { return pixels > 0 ? Pixels(pixels) : "auto"; }
+
+    std::ostream& m_out;
+};
+
+// The drawing area's row; the table has one.
+const Control& PaintBoxRow()
+{
+    const std::span<const Control> rows = Controls();
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [](const Control& row) { return row.Kind == ControlKind::PaintBox; });
+    KANTROLLBAHN_CHECK(found != rows.end());
+    return *found;
+}
+
 } // namespace
 
 std::string CssColor(std::uint32_t bgr)
@@ -84,6 +132,25 @@ std::string CssColor(std::uint32_t bgr)
 void WritePageFacts(std::ostream& out)
 {
     out << "title=" << Window.Caption << '\n' << "panelColor=" << CssColor(PanelColor) << '\n';
+}
+
+void WriteStyleSheet(std::ostream& out)
+{
+    {
+        CssRule form(out, "#" + std::string(FormName), {0, 0, Window.ClientWidth, Window.ClientHeight});
+        const Rect& drawingArea = PaintBoxRow().Bounds;
+        form.Value("--paint-box-aspect-ratio",
+                   std::to_string(drawingArea.Width) + " / " + std::to_string(drawingArea.Height));
+        form.Value("background", CssColor(Window.Color));
+        form.Font(Window.Font);
+    }
+    for (const Control& control : Controls()) {
+        CssRule box(out, "[data-control=\"" + std::string(control.Name) + "\"]", control.Bounds);
+        if (control.Kind == ControlKind::Panel)
+            box.Value("background", CssColor(PanelColor));
+        if (!control.Font.Family.empty())
+            box.Font(control.Font);
+    }
 }
 
 void WriteTable(TableWriter& writer)

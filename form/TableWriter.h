@@ -10,7 +10,7 @@
 
 // The layout table as nested objects of named values, for the readers that are not C++: the
 // form-table JSON and the page's JavaScript object have the same keys because both are written
-// from here.
+// from here. The page's facts and its style sheet's rules for the form come from here too.
 namespace form {
 
 // Receives the table. Members of an object come with their key; the elements of an array with
@@ -37,6 +37,14 @@ std::string CssColor(std::uint32_t bgr);
 // "title", the window's caption, which the page carries before any script runs, and
 // "panelColor", the panel's colour as CSS writes it, the installed app's background.
 void WritePageFacts(std::ostream& out);
+
+// The style sheet's rules for the form, which the page has before any script runs. #Form1 and
+// each control's box, which carries the control's name as its data-control attribute, have their
+// place as --left, --top, --width and --height (a label's size auto: its text gives it), for the
+// layout at the form's width to apply. #Form1 also has the drawing area's proportion as
+// --paint-box-aspect-ratio, for every layout; the window's and the panel's boxes their colours,
+// and each box with a font of its own that font.
+void WriteStyleSheet(std::ostream& out);
 
 // The keys a spin buttons' range is written with, for the readers that hand it back.
 struct RangeMember {

@@ -3,6 +3,7 @@ build_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libgtest-dev libbenchmark-dev libgif-dev
+  nlohmann-json3-dev
   fonts-dejavu-core
 )
 test_packages=(
@@ -18,6 +19,7 @@ test_packages=(
 web_packages=(
   cmake ninja-build
   emscripten node-acorn esbuild
+  nlohmann-json3-dev
   chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb
   chromium-driver python3-selenium python3-pil librsvg2-bin
 )

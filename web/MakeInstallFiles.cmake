@@ -1,13 +1,18 @@
-# Writes the web app manifest and draws its icons from the program's SVG icon, with the panel's
-# colour from the form's table; and puts the window's caption from the same table into the pages
-# as their title: each of PAGES is TEMPLATE:PAGE. A template's other @name@ (its files, its notice,
-# its policy's hashes) stay, for write-single-file.mjs.
+# Writes what the page takes from the form's table: the style sheet, the table's rules for the
+# form before STYLE_SHEET's; the web app manifest, whose icons it draws from the program's SVG
+# icon, with the panel's colour; and the window's caption in the pages as their title: each of
+# PAGES is TEMPLATE:PAGE. A template's other @name@ (its files, its notice, its policy's hashes)
+# stay, for write-single-file.mjs.
 #
 #   cmake -DSITE_DIR=... -DNAME=... -DSTART_URL=... -DICON_SOURCE=... -DRSVG_CONVERT=...
-#         "-DPAGE_FACTS_COMMAND=..." "-DICONS=FILE:SIZE:PURPOSE;..." -DTEMPLATE=...
-#         "-DPAGES=TEMPLATE:PAGE;..." -P MakeInstallFiles.cmake
+#         "-DFORM_TABLE_COMMAND=..." "-DICONS=FILE:SIZE:PURPOSE;..." -DTEMPLATE=...
+#         -DSTYLE_SHEET=... "-DPAGES=TEMPLATE:PAGE;..." -P MakeInstallFiles.cmake
 
-execute_process(COMMAND ${PAGE_FACTS_COMMAND} OUTPUT_VARIABLE facts COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${FORM_TABLE_COMMAND} --style-sheet OUTPUT_VARIABLE form_rules COMMAND_ERROR_IS_FATAL ANY)
+file(READ "${STYLE_SHEET}" style)
+file(WRITE "${SITE_DIR}/page.css" "/* The form's table, written by the build. */\n${form_rules}\n${style}")
+
+execute_process(COMMAND ${FORM_TABLE_COMMAND} --page-facts OUTPUT_VARIABLE facts COMMAND_ERROR_IS_FATAL ANY)
 foreach(key IN ITEMS title panelColor)
   if(NOT facts MATCHES "(^|\n)${key}=([^\n]+)\n")
     message(FATAL_ERROR "The page's facts have no ${key}: '${facts}'")

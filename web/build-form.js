@@ -1,31 +1,9 @@
-// The form's controls as elements, built from the form's table: where each stands, what it
-// shows, and the document order that is the tab order.
+// The form's controls as elements, built from the form's table: what each shows, and the
+// document order that is the tab order. Where each stands, its size and its colours are the
+// style sheet's, whose rules the build wrote from the same table: each box carries its
+// control's name as data-control for them.
 
 import { controls, core, layout } from './core.js';
-
-// A control without a font of its own takes its parent's.
-function font(element, pixelFont) {
-  if (pixelFont === undefined) return;
-  element.style.fontFamily = `"${pixelFont.family}", sans-serif`;
-  element.style.fontSize = `${pixelFont.pixelHeight}px`;
-}
-
-// The table's colours are 0xBBGGRR.
-function cssColor(bgr) {
-  const rgb = ((bgr & 0xff) << 16) | (bgr & 0xff00) | ((bgr >>> 16) & 0xff);
-  return `#${rgb.toString(16).padStart(6, '0')}`;
-}
-
-// The table's place, as custom properties: the style sheet puts them where the form fits the
-// viewport and has a layout of its own for narrower ones. A label's size is 0 in the table: it
-// takes its text's. Every property is set, so that none is inherited from the parent.
-function place(element, { left, top, width, height }) {
-  const size = (length) => (length > 0 ? `${length}px` : 'auto');
-  element.style.setProperty('--left', `${left}px`);
-  element.style.setProperty('--top', `${top}px`);
-  element.style.setProperty('--width', size(width));
-  element.style.setProperty('--height', size(height));
-}
 
 /** A push button with its caption, and a name of its own for a screen reader where it has one. */
 export function button(text, accessibleName) {
@@ -38,9 +16,7 @@ export function button(text, accessibleName) {
 
 const builders = {
   panel() {
-    const panel = document.createElement('div');
-    panel.style.background = cssColor(layout.panelColor);
-    return panel;
+    return document.createElement('div');
   },
   paintBox(control) {
     const canvas = document.createElement('canvas');
@@ -49,8 +25,6 @@ const builders = {
     canvas.height = 0;
     canvas.setAttribute('role', 'img');
     canvas.setAttribute('aria-label', control.accessibleName);
-    // Whatever its size, the drawing area keeps the table's proportion.
-    canvas.style.setProperty('--aspect-ratio', `${control.width} / ${control.height}`);
     // What the frame shows, in the words the window gives a screen reader.
     const description = document.createElement('p');
     description.id = `${control.name}Description`;
@@ -112,19 +86,14 @@ const builders = {
  */
 export function buildForm() {
   const form1 = document.getElementById('Form1');
-  place(form1, { left: 0, top: 0, width: layout.window.clientWidth, height: layout.window.clientHeight });
-  form1.style.background = cssColor(layout.window.color);
-  font(form1, layout.window.font);
-  document.title = layout.window.caption;
-
   const placed = new Map();
   const elements = new Map();
   for (const control of layout.controls) {
     const element = builders[control.kind](control);
     const target = control.kind === 'checkBox' ? element.querySelector('input') : element;
     target.id = control.name;
-    font(element, control.font);
-    place(element, control);
+    // The style sheet's rules for the control find its box by this.
+    element.dataset.control = control.name;
     placed.set(control.name, element);
     elements.set(control.name, target);
   }

@@ -287,4 +287,87 @@ TEST(TableWriter, WritesThePagesFactsOneALine)
     EXPECT_EQ(form::Window.Caption.find('\n'), std::string_view::npos);
 }
 
+// The style sheet's rules as the page reads them: each selector's properties. A rule opens on a
+// line of its own and closes on one; any other line is one property.
+std::map<std::string, std::map<std::string, std::string>> ParseRules(const std::string& css)
+{
+    std::map<std::string, std::map<std::string, std::string>> rules;
+    std::istringstream lines(css);
+    std::string line;
+    std::map<std::string, std::string>* open = nullptr;
+    while (std::getline(lines, line)) {
+        if (line.ends_with(" {")) {
+            EXPECT_EQ(open, nullptr) << "a rule within a rule: " << line;
+            const std::string selector = line.substr(0, line.size() - 2);
+            EXPECT_FALSE(rules.contains(selector)) << "two rules for " << selector;
+            open = &rules[selector];
+        } else if (line == "}") {
+            EXPECT_NE(open, nullptr) << "a rule closed twice";
+            open = nullptr;
+        } else {
+            const std::size_t colon = line.find(": ");
+            EXPECT_TRUE(open != nullptr && line.starts_with("  ") && colon != std::string::npos && line.ends_with(";"))
+                << "not a property: " << line;
+            if (open != nullptr && colon != std::string::npos)
+                (*open)[line.substr(2, colon - 2)] = line.substr(colon + 2, line.size() - colon - 3);
+        }
+    }
+    EXPECT_EQ(open, nullptr) << "the last rule is not closed";
+    return rules;
+}
+
+std::string CssLength(int pixels)
+{
+    return pixels > 0 ? std::to_string(pixels) + "px" : "auto";
+}
+
+// Each box stands where the table puts it before any script runs: #Form1 at the window's size
+// and each control's box at its place, a label's size left to its text; the window's and the
+// panel's colours, and each font on the box whose own it is.
+TEST(TableWriter, WritesEachBoxsPlaceColourAndFontIntoTheStyleSheet)
+{
+    std::ostringstream out;
+    form::WriteStyleSheet(out);
+    const auto rules = ParseRules(out.str());
+    const auto font = [](const form::PixelFont& pixelFont) {
+        return std::map<std::string, std::string>{
+            {"font-family", "\"" + std::string(pixelFont.Family) + "\", sans-serif"},
+            {"font-size", std::to_string(pixelFont.PixelHeight) + "px"}};
+    };
+    // The values of a rule beyond its place.
+    const auto beyondPlace = [](const std::map<std::string, std::string>& rule) {
+        auto rest = rule;
+        for (const char* place : {"--left", "--top", "--width", "--height"})
+            rest.erase(place);
+        return rest;
+    };
+
+    ASSERT_TRUE(rules.contains("#Form1"));
+    const auto& form1 = rules.at("#Form1");
+    EXPECT_EQ(form1.at("--width"), CssLength(form::Window.ClientWidth));
+    EXPECT_EQ(form1.at("--height"), CssLength(form::Window.ClientHeight));
+    auto formValues = font(form::Window.Font);
+    formValues["background"] = form::CssColor(form::Window.Color);
+    const Control& drawingArea = form::ControlNamed("PaintBox1");
+    formValues["--paint-box-aspect-ratio"] =
+        std::to_string(drawingArea.Bounds.Width) + " / " + std::to_string(drawingArea.Bounds.Height);
+    EXPECT_EQ(beyondPlace(form1), formValues);
+
+    for (const Control& control : form::Controls()) {
+        SCOPED_TRACE(control.Name);
+        const std::string selector = "[data-control=\"" + std::string(control.Name) + "\"]";
+        ASSERT_TRUE(rules.contains(selector));
+        const auto& rule = rules.at(selector);
+        EXPECT_EQ(rule.at("--left"), std::to_string(control.Bounds.Left) + "px");
+        EXPECT_EQ(rule.at("--top"), std::to_string(control.Bounds.Top) + "px");
+        EXPECT_EQ(rule.at("--width"), CssLength(control.Bounds.Width));
+        EXPECT_EQ(rule.at("--height"), CssLength(control.Bounds.Height));
+        auto own = control.Font.Family.empty() ? std::map<std::string, std::string>{} : font(control.Font);
+        if (control.Kind == ControlKind::Panel)
+            own["background"] = form::CssColor(form::PanelColor);
+        EXPECT_EQ(beyondPlace(rule), own);
+    }
+    EXPECT_EQ(rules.size(), form::Controls().size() + 1);
+}
+
 } // namespace

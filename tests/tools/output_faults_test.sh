@@ -61,6 +61,7 @@ run() {
     full) (ulimit -f 1 && exec "$@") ;; # 1024 bytes
     memory) (ulimit -v 600000 && exec "$@") ;;
     stdout) "$@" >/dev/full ;;
+    full-stdout) (ulimit -f 1 && exec "$@") >"$received" ;;
     piped) "$@" >"$received" ;;
     *) "$@" ;;
   esac
@@ -71,6 +72,7 @@ run() {
 #   fault      T is
 #   full       a file holding "old", under a file-size limit
 #   stdout     -, with standard output on /dev/full
+#   full-stdout  -, with standard output into a file, under a file-size limit
 #   missing    a file in a folder that does not exist
 #   rename     a folder, after the earlier outputs were renamed into place
 #   memory     a file holding "old", for frames of 16384 x 16384 pixels in 600000 KiB of address space
@@ -82,15 +84,14 @@ cases=(
   "full|render-frame|--json T|--json"
   "full|render-animation|--out T|--out"
   "full|render-animation|--out F --positions T|--positions"
-  "full|form-table|T|"
   "stdout|render-frame|--out E --json T|--json"
   "stdout|render-frame||"
   "stdout|render-animation|--out E --positions T|--positions"
   "stdout|render-animation|--out F|"
-  "stdout|form-table|T|"
+  "stdout|form-table||"
+  "full-stdout|form-table||"
   "missing|render-frame|--out T|--out"
   "missing|render-animation|--out T|--out"
-  "missing|form-table|T|"
   "rename|render-frame|--out E --json T|--json"
   "rename|render-animation|--out E --positions T|--positions"
   "memory|render-frame|--out T|"
@@ -99,12 +100,12 @@ cases=(
   "fifo|render-frame|--json T|"
   "fifo|render-animation|--out T|"
   "fifo|render-animation|--out F --positions T|"
-  "fifo|form-table|T|"
   "piped|render-frame|--out T|"
   "piped|render-animation|--out T|"
 )
 declare -A reasons=(
   [full]="File too large"
+  [full-stdout]="File too large"
   [stdout]="No space left on device"
   [missing]="No such file or directory"
   [rename]="Is a directory"
@@ -137,7 +138,7 @@ for case in "${cases[@]}"; do
   mkdir "$d"
   case $fault in
     full | memory) target=$d/target && echo old >"$target" ;;
-    stdout | piped) target=- ;;
+    stdout | full-stdout | piped) target=- ;;
     missing) target=$d/missing/target ;;
     rename) target=$d/target && mkdir "$target" ;;
     fifo) target=$d/target && drain "$target" "$received" ;;

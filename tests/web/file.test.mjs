@@ -84,9 +84,10 @@ async function checkServedBuildFromTheDisk({ engine, site }) {
   }
 }
 
-// The desktop table on the one file. Its keyboard table is left out: that check reads the form's
-// own table from the served glue module, which the one file holds inline, not as a file.
-const onTheOneFile = desktopChecks.filter((check) => check.name !== 'keyboard table').map((check) => ({
+// The desktop table on the one file. Its checks that read the form's own tables from the served
+// glue module are left out: the one file holds it inline, not as a file.
+const FROM_THE_SERVED_GLUE = new Set(['keyboard table', "the boxes stand where the form's table puts them"]);
+const onTheOneFile = desktopChecks.filter((check) => !FROM_THE_SERVED_GLUE.has(check.name)).map((check) => ({
   ...check,
   name: `one file: ${check.name}`,
   options: { ...check.options, ...OPTIONS },

@@ -7,7 +7,9 @@
 
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { START_POSITION, checkControlsAreWhatTheySay, waitFor } from './support/page.mjs';
+import {
+  PAINTED_BEFORE_THE_SCRIPT, START_POSITION, checkControlsAreWhatTheySay, checkNoLayoutShift, waitFor,
+} from './support/page.mjs';
 import { runTable } from './support/table.mjs';
 
 
@@ -286,4 +288,14 @@ runTable([
   { name: 'touch', needs: ['phoneWidth', 'touch'], options: OPTIONS, run: checkTouch },
   { name: 'turning', needs: ['phoneWidth'], options: OPTIONS, run: checkTurning },
   { name: 'breakpoint', options: OPTIONS, run: checkBreakpoint },
+  // One size for each of the narrow layouts.
+  ...[PHONE, [844, 390]].map((viewport) => ({
+    name: `no layout shift at ${viewport[0]}x${viewport[1]}`,
+    needs: [...(viewport[0] < PHONE_WIDTH ? ['phoneWidth'] : []), 'layoutShift'],
+    options: { ...OPTIONS, preload: PAINTED_BEFORE_THE_SCRIPT },
+    run: async (ctx) => {
+      await ctx.engine.setViewport(...viewport);
+      await checkNoLayoutShift(ctx);
+    },
+  })),
 ]);

@@ -2,7 +2,9 @@
 // file.test.mjs on the one file. Each check takes its page from ctx.open().
 
 import assert from 'node:assert/strict';
-import { checkControlsAreWhatTheySay, FIELDS, START, START_POSITION, waitFor } from './page.mjs';
+import {
+  checkControlsAreWhatTheySay, checkNoLayoutShift, FIELDS, PAINTED_BEFORE_THE_SCRIPT, START, START_POSITION, waitFor,
+} from './page.mjs';
 
 const TAB_STOPS = ['Edit1', 'Edit2', 'Edit3', 'CheckBox1', 'Button1', 'Button2'];
 const spin = (upDown, label) => `#${upDown} button[aria-label='${label}']`;
@@ -378,6 +380,47 @@ async function checkSizeChange({ open, engine }) {
   await page.expectFrame(START_POSITION, 'back at zoom 1');
 }
 
+/** Each box stands where the form's table puts it, at the size it gives, in its colours and
+ * fonts: the style sheet's rules that the build writes from the table reach every box. The table
+ * comes from the served page's own WebAssembly module. */
+async function checkBoxesStandWhereTheTablePutsThem({ open }) {
+  const page = await open();
+  const differences = await page.evaluate(async () => {
+    const { default: load } = await import(new URL('kantrollbahn.js', document.baseURI).href);
+    const layout = (await load()).Layout();
+    const form = document.getElementById('Form1');
+    const boxOf = (name) => (name === form.id ? form : form.querySelector(`[data-control="${name}"]`));
+    const found = [];
+    const expect = (what, shown, wanted) => { if (shown !== wanted) found.push(`${what} ${shown}, not ${wanted}`); };
+    // The table's colours are 0xBBGGRR.
+    const rgb = (bgr) => `rgb(${bgr & 0xff}, ${(bgr >> 8) & 0xff}, ${(bgr >> 16) & 0xff})`;
+    const expectLook = (name, color, font) => {
+      const style = getComputedStyle(boxOf(name));
+      if (color !== undefined) expect(`${name}'s colour`, style.backgroundColor, rgb(color));
+      expect(`${name}'s font size`, style.fontSize, `${font.pixelHeight}px`);
+      if (!style.fontFamily.includes(font.family)) found.push(`${name}'s font ${style.fontFamily}, not ${font.family}`);
+    };
+    const formBox = form.getBoundingClientRect();
+    expect('Form1 is', `${formBox.width}x${formBox.height}`, `${layout.window.clientWidth}x${layout.window.clientHeight}`);
+    expectLook(form.id, layout.window.color, layout.window.font);
+    for (const control of layout.controls) {
+      const element = boxOf(control.name);
+      if (element === null) {
+        found.push(`${control.name} has no box`);
+        continue;
+      }
+      const box = element.getBoundingClientRect();
+      const parent = boxOf(control.parent).getBoundingClientRect();
+      expect(`${control.name} stands at`, `${box.left - parent.left},${box.top - parent.top}`, `${control.left},${control.top}`);
+      // A label's size is its text's.
+      if (control.width > 0) expect(`${control.name} is`, `${box.width}x${box.height}`, `${control.width}x${control.height}`);
+      if (control.kind === 'panel') expectLook(control.name, layout.panelColor, control.font);
+    }
+    return found;
+  });
+  assert.deepEqual(differences, [], "the boxes against the form's table");
+}
+
 /** At another device-pixel ratio the backing store has device pixels, and the frame drawn at that
  * size is render-frame's at the same size. */
 function checkRatio(ratio) {
@@ -416,4 +459,6 @@ export const desktopChecks = [
   { name: 'long texts keep drawing', run: checkLongTextsKeepDrawing },
   { name: 'size change', needs: ['cssZoom'], run: checkSizeChange },
   ...ratioChecks,
+  { name: 'no layout shift', needs: ['layoutShift'], options: { preload: PAINTED_BEFORE_THE_SCRIPT }, run: checkNoLayoutShift },
+  { name: "the boxes stand where the form's table puts them", run: checkBoxesStandWhereTheTablePutsThem },
 ];

@@ -179,3 +179,40 @@ export async function checkControlsAreWhatTheySay({ open, engine }) {
   // ARIA's "img", which Chromium reports by its newer name.
   assert.ok(['img', 'image'].includes(canvas.role), `drawing area's role ${canvas.role}`);
 }
+
+/**
+ * A preload under which the served page is painted as its markup and style sheet alone make it
+ * before its script builds the form: the WebAssembly that the script waits for compiles only
+ * after two animation frames. The one file compiles its own at once, painted first or not.
+ */
+export const PAINTED_BEFORE_THE_SCRIPT = `
+const instantiateStreamingOfPage = WebAssembly.instantiateStreaming;
+WebAssembly.instantiateStreaming = (...args) => new Promise((resolve) =>
+  requestAnimationFrame(() => requestAnimationFrame(resolve)))
+  .then(() => instantiateStreamingOfPage.apply(WebAssembly, args));
+`;
+
+/**
+ * Nothing on the page moves as it starts: a buffered layout-shift observer, once the first frame
+ * is shown, has no shift without recent input to report, from the page's first paint on.
+ */
+export async function checkNoLayoutShift({ open }) {
+  const page = await open();
+  const { supported, shifts } = await page.evaluate(() => new Promise((resolve) => {
+    const shifts = [];
+    const keep = (entries) => shifts.push(...entries.filter((entry) => !entry.hadRecentInput).map((entry) => ({
+      value: entry.value,
+      moved: entry.sources.map((source) => source.node?.id || source.node?.nodeName || 'a removed node'),
+    })));
+    const observer = new PerformanceObserver((list) => keep(list.getEntries()));
+    observer.observe({ type: 'layout-shift', buffered: true });
+    // The buffered entries come in a task of their own, before the second frame from here.
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => {
+      keep(observer.takeRecords());
+      observer.disconnect();
+      resolve({ supported: PerformanceObserver.supportedEntryTypes.includes('layout-shift'), shifts });
+    })));
+  }));
+  assert.ok(supported, 'the engine reports no layout-shift entries, which its driver does not name as lacking');
+  assert.deepEqual(shifts, [], 'layout shifts as the page starts');
+}

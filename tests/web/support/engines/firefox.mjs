@@ -8,6 +8,7 @@ export function lacks() {
     ['devtools', 'Firefox speaks WebDriver BiDi, not the DevTools protocol'],
     ['browserConsole', "BiDi's log has the page's console calls and uncaught errors, not the browser's own "
       + 'warnings (a content policy\'s, an unused preload\'s); failed loads are taken from its network events'],
+    ['layoutShift', "Firefox reports no layout-shift entries: PerformanceObserver.supportedEntryTypes has none"],
   ]);
 }
 

@@ -33,6 +33,7 @@ export function lacks({ ratio = 1 } = {}) {
     ['millionCharacterField', "WebKit's <input> holds at most 524,288 characters (2^19)"],
     ['cssZoom', "WebKit's CSS zoom is its legacy one: bounding boxes and ResizeObserver report the "
       + 'unzoomed size and no event tells of a change, so no page can see it; GDK_SCALE is fixed at start'],
+    ['layoutShift', "WebKit reports no layout-shift entries: PerformanceObserver.supportedEntryTypes has none"],
   ]);
   if (!Number.isInteger(ratio)) lacking.set('ratio', `GDK_SCALE takes whole numbers only, not ${ratio}`);
   return lacking;
