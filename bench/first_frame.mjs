@@ -45,7 +45,7 @@ new Uint32Array(frame.data.buffer).fill(0xffe0c0a0);
 canvas.getContext('2d', { alpha: false }).putImageData(frame, 0, 0);
 `;
 
-// The page's own policy, which the canvas page obeys as well.
+// The page's own content policy, if it has one, which the canvas page then obeys as well.
 const POLICY = /<meta\s+http-equiv="Content-Security-Policy"[^>]*>/i;
 
 // Notes when a page first draws into a canvas, in the page's own clock, and the size it drew.
@@ -190,8 +190,7 @@ async function main() {
   try {
     const served = path.join(work, 'site');
     await cp(site, served, { recursive: true });
-    const policy = (await readFile(path.join(served, 'index.html'), 'utf8')).match(POLICY)?.[0];
-    if (!policy) throw new Error(`${site}/index.html has no content policy for the canvas page to obey`);
+    const policy = (await readFile(path.join(served, 'index.html'), 'utf8')).match(POLICY)?.[0] ?? '';
     await writeFile(path.join(served, WORD_PAGE), WORD_PAGE_TEXT);
     await writeFile(path.join(served, CANVAS_PAGE), canvasPageText(policy));
     for (const name of engines) {
