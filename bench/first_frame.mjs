@@ -11,8 +11,8 @@
 // page's canvas size from a script file of its own under the page's content policy, the floor of
 // any page that shows such a frame, and a page of one word. They take turns, LOADS times each
 // (default 12), after one round that is not counted; the figures are the medians, with the
-// middle half of the loads, and the page's ratios to the two others. ENGINEs are chromium,
-// firefox and webkit, by default all three.
+// middle half of the loads and when the canvas was drawn, and the page's ratios to the two
+// others. ENGINEs are chromium, firefox and webkit, by default all three.
 //
 // The engines are the page tests' (tests/web/support/engines/), whose npm packages
 // `npm ci --ignore-scripts` installs in tests/web.
@@ -128,12 +128,13 @@ async function firstVisits(name, site, work) {
   };
 }
 
-function pageFrame(name, { paint, canvas }) {
+/** The paint that shows the drawn canvas, and when it was drawn. */
+function canvasFrame(name, { paint, canvas }) {
   if (canvas === null || canvas.time > paint) {
     throw new Error(`${name}: the page painted at ${paint.toFixed(1)} ms before it drew its canvas `
       + `(at ${canvas?.time.toFixed(1)} ms)`);
   }
-  return paint;
+  return { paint, drawn: canvas.time };
 }
 
 function quantile(sorted, q) {
@@ -147,18 +148,18 @@ function summary(times) {
   return { median: quantile(sorted, 0.5), low: quantile(sorted, 0.25), high: quantile(sorted, 0.75) };
 }
 
-/** Medians in ms of one engine's three pages, and the canvas size. */
+/** The figures in ms of one engine's three pages, each's paint and canvas update, and the canvas size. */
 async function measure(name, site, loads, work) {
   const visits = await firstVisits(name, site, work);
   try {
     const first = await visits.visit('');
-    pageFrame(name, first);
+    canvasFrame(name, first);
     const size = first.canvas.size;
     await writeFile(path.join(site, CANVAS_SCRIPT), canvasScriptText(size));
     const pages = [
-      ['page', async () => pageFrame(name, await visits.visit(''))],
-      ['canvas', async () => pageFrame(name, await visits.visit(CANVAS_PAGE))],
-      ['word', async () => (await visits.visit(WORD_PAGE)).paint],
+      ['page', async () => canvasFrame(name, await visits.visit(''))],
+      ['canvas', async () => canvasFrame(name, await visits.visit(CANVAS_PAGE))],
+      ['word', async () => ({ paint: (await visits.visit(WORD_PAGE)).paint })],
     ];
     const times = Object.fromEntries(pages.map(([page]) => [page, []]));
     for (let load = 0; load <= loads; load += 1) {
@@ -167,17 +168,23 @@ async function measure(name, site, loads, work) {
         if (load > 0) times[page].push(taken);
       }
     }
-    return { size, figures: Object.fromEntries(Object.entries(times).map(([page, t]) => [page, summary(t)])) };
+    const figures = (taken) => ({
+      paint: summary(taken.map(({ paint }) => paint)),
+      drawn: taken[0].drawn === undefined ? null : summary(taken.map(({ drawn }) => drawn)),
+    });
+    return { size, figures: Object.fromEntries(Object.entries(times).map(([page, taken]) => [page, figures(taken)])) };
   } finally {
     await visits.close();
   }
 }
 
 function report(name, loads, { size: [width, height], figures: { page, canvas, word } }) {
-  const shown = ({ median, low, high }) => `${median.toFixed(0)} ms (${low.toFixed(0)}–${high.toFixed(0)})`;
+  const shown = ({ paint: { median, low, high }, drawn }) => `${median.toFixed(0)} ms (${low.toFixed(0)}–${high.toFixed(0)}`
+    + `${drawn ? `, drawn at ${drawn.median.toFixed(0)}` : ''})`;
+  const ratio = (to) => (page.paint.median / to.paint.median).toFixed(2);
   return `${name}: first frame ${shown(page)}; a ${width}x${height} canvas alone ${shown(canvas)}; `
-    + `one-word page ${shown(word)}: the page ${(page.median / canvas.median).toFixed(2)}x the canvas, `
-    + `${(page.median / word.median).toFixed(2)}x the one-word page (medians of ${loads} cold loads each)`;
+    + `one-word page ${shown(word)}: the page ${ratio(canvas)}x the canvas, ${ratio(word)}x the one-word page `
+    + `(medians of ${loads} cold loads each)`;
 }
 
 async function main() {
