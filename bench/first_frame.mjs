@@ -18,7 +18,7 @@
 // `npm ci --ignore-scripts` installs in tests/web.
 
 import { cp, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { constants, tmpdir } from 'node:os';
 import path from 'node:path';
 import { startEngine, WAIT_MS } from '../tests/web/support/engine.mjs';
 import { bounded } from '../tests/web/support/processes.mjs';
@@ -69,20 +69,55 @@ function firstPaint() {
   });
 }
 
+// What runs now, stopped however the bench ends: its close functions; then the work folder,
+// where the browsers keep their profiles, is removed.
+const running = new Set();
+let workFolder = null;
+
+/**
+ * Waits for what is `starting` and gives it with its stop, close(it), which runs however the
+ * bench ends: a stop from outside while it starts waits for it, and then closes it.
+ */
+async function stoppedOnExit(starting, close) {
+  const stop = async () => {
+    running.delete(stop);
+    await close(await starting);
+  };
+  running.add(stop);
+  try {
+    return [await starting, stop];
+  } catch (error) {
+    running.delete(stop);
+    throw error;
+  }
+}
+
+// A stop from outside (a user, a timeout) still stops the browsers and their drivers; what
+// fails in the bench meanwhile, as its browser goes, is part of the stop.
+let leaving = null;
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(signal, () => {
+    leaving ??= Promise.allSettled([...running].map((stop) => stop()))
+      .then(() => workFolder && rm(workFolder, { recursive: true, force: true }))
+      .finally(() => process.exit(128 + constants.signals[signal]));
+  });
+}
+
 // One first visit in a browser of its own: for WebKit, whose driver opens no second context.
 async function visitInNewBrowser(name, site, url, work) {
-  const engine = await startEngine(name, { preload: WATCH_CANVAS, work });
+  const [engine, stopEngine] = await stoppedOnExit(startEngine(name, { preload: WATCH_CANVAS, work }),
+    (started) => started.close());
   try {
     // The engine serves its page preload only from sites served after it started.
-    const server = await serve(site);
+    const [server, stopServer] = await stoppedOnExit(serve(site), (started) => started.close());
     try {
       await engine.goto(server.url + url);
       return await engine.evaluate(firstPaint);
     } finally {
-      await server.close();
+      await stopServer();
     }
   } finally {
-    await engine.close();
+    await stopEngine();
   }
 }
 
@@ -97,12 +132,13 @@ async function firstVisits(name, site, work) {
       close: async () => {},
     };
   }
-  const engine = await startEngine(name, { work });
-  let server = null;
+  const [engine, stopEngine] = await stoppedOnExit(startEngine(name, { work }), (started) => started.close());
+  let server;
+  let stopServer;
   try {
-    server = await serve(site);
+    [server, stopServer] = await stoppedOnExit(serve(site), (started) => started.close());
   } catch (error) {
-    await engine.close();
+    await stopEngine();
     throw error;
   }
   const visit = async (url) => {
@@ -122,8 +158,8 @@ async function firstVisits(name, site, work) {
   return {
     visit: (url) => bounded(visit(url), 2 * WAIT_MS, `${name}: the visit of ${url} did not finish`),
     close: async () => {
-      await server.close();
-      await engine.close();
+      await stopServer();
+      await stopEngine();
     },
   };
 }
@@ -194,6 +230,7 @@ async function main() {
   if (!Number.isInteger(loads) || loads < 1) throw new Error(`LOADS is a whole number, not ${loadsArgument}`);
   const engines = engineArguments.length > 0 ? engineArguments : ['chromium', 'firefox', 'webkit'];
   const work = await mkdtemp(path.join(tmpdir(), 'first-frame-'));
+  workFolder = work;
   try {
     const served = path.join(work, 'site');
     await cp(site, served, { recursive: true });
@@ -211,4 +248,9 @@ async function main() {
   }
 }
 
-await main();
+try {
+  await main();
+} catch (error) {
+  if (leaving === null) throw error;
+  await leaving;
+}
