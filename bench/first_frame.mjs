@@ -4,10 +4,11 @@
 //     node bench/first_frame.mjs SITE [LOADS] [ENGINE...]
 //
 // Every load is a first visit: a new browser context (in WebKit, a new browser), so a renderer
-// process of its own with nothing in its caches, the HTTP cache off and no service worker. Each
-// page is timed from navigation to its first contentful paint, the paint that shows its content:
-// for the page and the canvas page, the paint that shows the drawn canvas, which the bench checks
-// was drawn before it. The three pages are the page, a canvas page that puts one frame of the
+// process of its own with nothing in its caches, the HTTP cache off and no service worker (a new
+// context has none, and the one a page registers does not serve the load that registers it).
+// Each page is timed from navigation to its first contentful paint, the paint that shows its
+// content: for the page and the canvas page, the paint that shows the drawn canvas, which the
+// bench checks was drawn before it. Chromium gives paint times in steps of 4 ms. The three pages are the page, a canvas page that puts one frame of the
 // page's canvas size from a script file of its own under the page's content policy, the floor of
 // any page that shows such a frame, and a page of one word. They take turns, LOADS times each
 // (default 12), after one round that is not counted; the figures are the medians, with the
