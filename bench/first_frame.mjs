@@ -25,6 +25,8 @@ import { startEngine, WAIT_MS } from '../tests/web/support/engine.mjs';
 import { bounded } from '../tests/web/support/processes.mjs';
 import { serve } from '../tests/web/support/server.mjs';
 
+const ENGINES = ['chromium', 'firefox', 'webkit'];
+
 const WORD_PAGE = 'eins.html';
 const WORD_PAGE_TEXT = `<!DOCTYPE html>
 <html lang="de"><head><meta charset="utf-8"><title>Eins</title></head><body>Kantrollbahn</body></html>
@@ -226,10 +228,13 @@ function report(name, loads, { size: [width, height], figures: { page, canvas, w
 
 async function main() {
   const [site, loadsArgument, ...engineArguments] = process.argv.slice(2);
-  if (!site) throw new Error('usage: first_frame.mjs SITE [LOADS] [ENGINE...]');
   const loads = loadsArgument ? Number(loadsArgument) : 12;
-  if (!Number.isInteger(loads) || loads < 1) throw new Error(`LOADS is a whole number, not ${loadsArgument}`);
-  const engines = engineArguments.length > 0 ? engineArguments : ['chromium', 'firefox', 'webkit'];
+  const engines = engineArguments.length > 0 ? engineArguments : ENGINES;
+  if (!site || !Number.isInteger(loads) || loads < 1 || engines.some((name) => !ENGINES.includes(name))) {
+    console.error(`usage: first_frame.mjs SITE [LOADS] [ENGINE...], LOADS a whole number, ENGINE one of ${ENGINES.join(', ')}`);
+    process.exitCode = 2;
+    return;
+  }
   const work = await mkdtemp(path.join(tmpdir(), 'first-frame-'));
   workFolder = work;
   try {
