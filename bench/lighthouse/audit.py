@@ -7,8 +7,8 @@ Lighthouse is the version package-lock.json pins, installed with `npm ci` into B
 only when the lock file changed). SITE is served on 127.0.0.1 on a free port, as scripts/web
 serves it. Lighthouse runs its mobile and its desktop preset RUNS times each (default 5), each
 run in a fresh browser profile, so each a first visit; printed are the median of each of its
-four scores, and of the total blocking time. Then bench/first_frame.py gives the first frame
-against the one-word page.
+four scores, and of the total blocking time. Then bench/first_frame.py gives the first frame of
+a cold visit against a bare canvas page's and a one-word page's, in each engine.
 """
 
 import filecmp
