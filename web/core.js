@@ -34,11 +34,12 @@ import createKantrollbahn from './kantrollbahn.js';
  *   Timer1Timer(readings: ControlReadings): Repaint | null,
  *   Button2Click(readings: ControlReadings): Repaint | null,
  *   Button1Click(): string | null,
- *   FrameWidth(): number, FrameHeight(): number, FrameStride(): number,
- *   FramePixels(): Uint32Array,
+ *   FrameWidth(): number, FrameHeight(): number,
+ *   CanvasPixels(x1: number, y1: number, x2: number, y2: number): Uint8Array,
  * }} Form
- *   The handlers; one that failed has shown its failure and gives null. FramePixels() holds
- *   0xFFRRGGBB words, and is taken anew after every handler: a redraw may grow the memory.
+ *   The handlers; one that failed has shown its failure and gives null. CanvasPixels() copies
+ *   the frame's rectangle into the module's copy of the frame and gives that copy's bytes, as
+ *   ImageData holds them; it is taken anew after every handler: a redraw may grow the memory.
  * @typedef {{ Step(fieldText: string, direction: number): string | null }} SpinButtons
  *   A field's text after one step, or null at the range's end.
  * @typedef {{ value: number }} EnumValue
