@@ -2,18 +2,18 @@
 // build without it where the engine has none (Safari before 16.4). An engine without SIMD is stood
 // in for by a preload whose WebAssembly.validate refuses every module: the page validates nothing
 // but its SIMD probe. page.test.mjs runs these rows on the served page, file.test.mjs on the one
-// file, which holds both builds.
+// file, which holds both builds; install.test.mjs keeps the build without SIMD offline.
 
 import assert from 'node:assert/strict';
 import { stat } from 'node:fs/promises';
 import path from 'node:path';
 
 // Each build's WebAssembly file in the site. The one file holds the same bytes inline.
-const WASM_FILES = { simd: 'kantrollbahn.simd.wasm', withoutSimd: 'kantrollbahn.wasm' };
+export const WASM_FILES = { simd: 'kantrollbahn.simd.wasm', withoutSimd: 'kantrollbahn.wasm' };
 
 // Notes each module the page compiles: by its file where it streams one (the served page), by
 // its size where it compiles bytes it holds (the one file).
-const NOTE_COMPILED = `
+export const NOTE_COMPILED = `
 window.compiledModules = [];
 const WasmModuleOfPage = WebAssembly.Module;
 WebAssembly.Module = class extends WasmModuleOfPage {
@@ -30,17 +30,17 @@ WebAssembly.instantiateStreaming = (source, ...rest) => Promise.resolve(source).
 `;
 // The served page's preload of the SIMD build's file is taken as the page would take it, so that
 // Chromium notes no preload left unused, as an engine without SIMD leaves it: the table holds the
-// console to nothing.
-const WITHOUT_SIMD = `
+// console to nothing. Offline, where the worker keeps no SIMD build, it fails as the preload did.
+export const WITHOUT_SIMD = `
 WebAssembly.validate = () => false;
 addEventListener('DOMContentLoaded', () => {
   for (const link of document.querySelectorAll('link[rel="preload"][type="application/wasm"]'))
-    fetch(link.href, { mode: 'no-cors', credentials: 'include' });
+    fetch(link.href, { mode: 'no-cors', credentials: 'include' }).catch(() => {});
 });
 `;
 
 /** The build whose module the current document compiled, of the site's two; it compiled one. */
-async function compiledBuild(engine, site) {
+export async function compiledBuild(engine, site) {
   const compiled = await engine.evaluate(() => window.compiledModules);
   assert.equal(compiled.length, 1, `the page compiled ${JSON.stringify(compiled)}`);
   const [{ file, size }] = compiled;
