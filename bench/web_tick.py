@@ -1,87 +1,73 @@
 #!/usr/bin/python3
-"""The web page's cost per tick in Chromium against the native program's, and its download size.
+"""The web page's cost per tick in a browser engine against the native program's, and its download size.
 
-    web_tick.py SITE FRAME_BENCH [ROUNDS]
+    web_tick.py [--engine chromium|firefox|webkit]... SITE FRAME_BENCH [ROUNDS]
 
-In headless Chromium the page runs the case of frame-bench's Tick/worst: 1006x497, 16 corners,
-size 10, the corner path on, speed 50, 32 ticks from position 900 to 1060. The page's own
-timer and animation frames are taken over, so that each tick runs exactly as the page runs it
-(Timer1Timer, then the canvas update of what changed) without waiting for the clock: the main
-thread's time per tick, draw and canvas update together. Each tick gets its own canvas update,
-where the running page folds about 1.7 ticks into one: the worst case. Rounds of the page and of
-native Tick/worst (frame-bench, one process each round) take turns, so that the machine's
-changing load falls on both; the ratio is of the means.
+In each engine (Chromium by default; the option repeats) the page runs the case of frame-bench's
+Tick/worst: 1006x497, 16 corners, size 10, the corner path on, speed 50, 32 ticks from position
+900 to 1060. The page's own timer and animation frames are taken over, so that each tick runs
+exactly as the page runs it (Timer1Timer, then the canvas update of what changed) without
+waiting for the clock: the main thread's time per tick, draw and canvas update together. Each
+tick gets its own canvas update, where the running page folds about 1.7 ticks into one: the
+worst case. The redraw alone, its canvas updates dropped, is timed as well, so that the canvas
+update's share shows. Rounds of native Tick/worst (frame-bench, one process each round) and of
+each engine take turns, so that the machine's changing load falls on all; the ratio is of the
+means. bench/web_tick.mjs drives the engines, through the page tables' engine seam.
 
 The download size is that of every file the page loads, compressed with gzip -9 as a web
 server would send it.
 """
 
+import argparse
 import gzip
 import json
 import os
 import re
+import shutil
+import signal
 import statistics
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from web_session import WebSession, end_on_signals  # noqa: E402
-
-TICKS = 32
-# At 5 pixels a tick from the start position 80, tick 164 stands at 900, where Tick/worst starts.
-TICKS_BEFORE = 164
-ITERATIONS_PER_ROUND = 20
-
-# The page's ticks and canvas updates, run when this script says.
-TAKE_OVER_CLOCK = """
-window.setInterval = (callback) => { window.pageTick = callback; return 1; };
-window.clearInterval = () => { window.pageTick = null; };
-window.requestAnimationFrame = (callback) => { window.pageUpdate = callback; return 1; };
-window.cancelAnimationFrame = () => { window.pageUpdate = null; };
-"""
-
-# Resets the cart, runs to the case's start, then times its ticks; milliseconds per tick.
-TIME_TICKS = """
-const [before, ticks] = arguments;
-const tick = () => {
-  window.pageTick();
-  const update = window.pageUpdate;
-  window.pageUpdate = null;
-  update?.(performance.now());
-};
-document.getElementById('Button2').click();
-const reset = window.pageUpdate;
-window.pageUpdate = null;
-reset(performance.now());
-for (let i = 0; i < before; ++i) tick();
-const began = performance.now();
-for (let i = 0; i < ticks; ++i) tick();
-return (performance.now() - began) / ticks;
-"""
+HERE = os.path.dirname(os.path.abspath(__file__))
+ENGINES = ("chromium", "firefox", "webkit")
+# Starting a browser, and a round of 40 measurements under load.
+ROUND_TIMEOUT_SECONDS = 300
 
 # What the page itself names, the app's manifest aside: its style sheet, icon, modules and
 # WebAssembly file.
 PAGE_LINK = re.compile(r'<link rel="(?:stylesheet|icon|modulepreload|preload)" href="([^"]+)"')
 
 
-def set_up_case(session):
-    driver = session.driver
-    driver.get(session.url)
-    session.wait(lambda d: d.execute_script(
-        "return document.getElementById('PaintBox1Description')?.textContent"), "the page drew no frame")
-    for name, text in {"Edit1": "10", "Edit2": "16", "Edit3": "50"}.items():
-        driver.execute_script(
-            "const field = document.getElementById(arguments[0]); field.value = arguments[1];"
-            "field.dispatchEvent(new Event('input', {bubbles: true}));", name, text)
-    driver.execute_script("document.getElementById('CheckBox1').click();"
-                          "document.getElementById('Button1').click();")
-    size = driver.execute_script("const c = document.getElementById('PaintBox1'); return [c.width, c.height];")
-    if size != [1006, 497]:
-        raise SystemExit(f"the canvas is {size[0]}x{size[1]}, not 1006x497")
+class EngineRounds:
+    """bench/web_tick.mjs in one engine: a round each time one is asked for."""
 
+    def __init__(self, name, site):
+        self.name = name
+        self.tick, self.redraw = [], []
+        self.process = subprocess.Popen(
+            [shutil.which("node") or "node", os.path.join(HERE, "web_tick.mjs"), name, os.path.abspath(site)],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
-def page_round(session):
-    return [session.driver.execute_script(TIME_TICKS, TICKS_BEFORE, TICKS) for _ in range(ITERATIONS_PER_ROUND)]
+    def run_round(self):
+        self.process.stdin.write("round\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise SystemExit(f"{self.name}: the page's bench ended without a round (exit {self.process.wait()})")
+        round_ = json.loads(line)
+        self.tick += round_["tick"]
+        self.redraw += round_["redraw"]
+
+    def close(self):
+        # The end of its input stops the engine; a bench that does not stop is ended.
+        if self.process.stdin:
+            self.process.stdin.close()
+        try:
+            self.process.wait(timeout=ROUND_TIMEOUT_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
 
 
 def native_round(frame_bench):
@@ -108,25 +94,46 @@ def download_size(site):
 
 
 def main():
-    end_on_signals()
-    site, frame_bench = sys.argv[1:3]
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-    page, native = [], []
-    with WebSession(site) as session:
-        session.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TAKE_OVER_CLOCK})
-        set_up_case(session)
-        page_round(session)  # warms up the JIT and the kept store
-        for _ in range(rounds):
-            native += native_round(frame_bench)
-            page += page_round(session)
-    print(f"Tick/worst/1006x497, per tick, {rounds} rounds taking turns "
-          f"({len(page)} page runs of {TICKS} ticks, {len(native)} native repetitions):")
-    print("                     mean    median")
-    for name, times in (("page in Chromium", page), ("native", native)):
-        print(f"  {name:16} {statistics.mean(times) * 1000:6.1f} us {statistics.median(times) * 1000:6.1f} us")
-    print(f"  page / native    {statistics.mean(page) / statistics.mean(native):6.2f} x  "
-          f"{statistics.median(page) / statistics.median(native):6.2f} x   (goal: at most 3)")
-    raw, compressed = download_size(site)
+    parser = argparse.ArgumentParser(description="The web page's cost per tick against native.")
+    parser.add_argument("--engine", action="append", choices=ENGINES,
+                        help="an engine to run the page in (repeatable; default chromium)")
+    parser.add_argument("site")
+    parser.add_argument("frame_bench")
+    parser.add_argument("rounds", nargs="?", type=int, default=5)
+    args = parser.parse_args()
+    engines = list(dict.fromkeys(args.engine or ["chromium"]))
+
+    # SIGTERM and SIGHUP end the run as Ctrl+C does, so that every engine is stopped.
+    for signum in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(signum, lambda signum, _frame: sys.exit(128 + signum))
+    native = []
+    pages = []
+    try:
+        pages = [EngineRounds(name, args.site) for name in engines]
+        for page in pages:
+            page.run_round()  # warms up the browser, its JIT and the kept frame
+            page.tick.clear()
+            page.redraw.clear()
+        for _ in range(args.rounds):
+            native += native_round(args.frame_bench)
+            for page in pages:
+                page.run_round()
+    finally:
+        for page in pages:
+            page.close()
+
+    native_mean, native_median = statistics.mean(native), statistics.median(native)
+    print(f"Tick/worst/1006x497, per tick, {args.rounds} rounds taking turns "
+          f"({len(pages[0].tick)} page runs of 32 ticks per engine, {len(native)} native repetitions):")
+    print("                            mean    median   / native (mean, median)")
+    print(f"  {'native':24} {native_mean * 1000:6.1f} us {native_median * 1000:6.1f} us")
+    for page in pages:
+        for what, times in (("tick", page.tick), ("redraw alone", page.redraw)):
+            mean, median = statistics.mean(times), statistics.median(times)
+            print(f"  {page.name + ' ' + what:24} {mean * 1000:6.1f} us {median * 1000:6.1f} us"
+                  f"   {mean / native_mean:5.2f} x {median / native_median:5.2f} x")
+    print("  (goal: the tick at most 2x native in chromium and firefox)")
+    raw, compressed = download_size(args.site)
     print(f"Download: {raw / 1000:.1f} kB, {compressed / 1000:.1f} kB with gzip -9   (goal: under 150 kB)")
 
 

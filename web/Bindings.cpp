@@ -181,6 +181,26 @@ private:
     val m_ticks;
 };
 
+// The canvas takes the bytes R, G, B, A (0xAABBGGRR words); the frame's are B, G, R, A
+// (0xFFRRGGBB words). Compiled for SIMD, the loop turns four pixels at a time. `canvas` has the
+// frame's Width() x Height() pixels: a frame of a new size is redrawn, and copied, whole. Only
+// the part of `changed` inside the frame is copied, whatever the page asks for.
+void CopyToCanvasPixels(const animation::KeptFrame& frame, const raster::PixelRect& changed,
+                        std::vector<std::uint32_t>& canvas)
+{
+    const std::size_t width = static_cast<std::size_t>(frame.Width());
+    canvas.resize(width * static_cast<std::size_t>(frame.Height()));
+    const raster::PixelRect copied = raster::Intersection(changed, {0, 0, frame.Width(), frame.Height()});
+    for (int y = copied.Y1; y < copied.Y2; ++y) {
+        const std::uint32_t* from = frame.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Stride());
+        std::uint32_t* to = canvas.data() + static_cast<std::size_t>(y) * width;
+        for (int x = copied.X1; x < copied.X2; ++x) {
+            const std::uint32_t word = from[x];
+            to[x] = (word & 0xFF00FF00) | ((word >> 16) & 0xFF) | ((word & 0xFF) << 16);
+        }
+    }
+}
+
 // The form for the page: the readings of its controls, handed over as they change, so that a
 // tick copies no text across; the one dispatch for events and keys; and the rectangle of the
 // frame that changed since the canvas last showed it.
@@ -246,15 +266,15 @@ public:
 
     int FrameWidth() const { return m_form.Frame().Width(); }
     int FrameHeight() const { return m_form.Frame().Height(); }
-    int FrameStride() const { return m_form.Frame().Stride(); }
 
-    // A view of the frame's 0xFFRRGGBB words. Take it anew after every handler: a redraw may
-    // grow the memory, which leaves older views empty.
-    val FramePixels() const
+    // The frame's rectangle [x1, x2) x [y1, y2) copied into the canvas's copy of the frame, and a
+    // view of that copy's bytes, as the canvas's ImageData holds them. Take it anew after every
+    // handler: a redraw may grow the memory, which leaves older views empty.
+    val CanvasPixels(int x1, int y1, int x2, int y2)
     {
-        const animation::KeptFrame& frame = m_form.Frame();
-        const std::size_t words = static_cast<std::size_t>(frame.Stride()) * static_cast<std::size_t>(frame.Height());
-        return val(emscripten::typed_memory_view(words, frame.Pixels()));
+        CopyToCanvasPixels(m_form.Frame(), {x1, y1, x2, y2}, m_canvasPixels);
+        return val(emscripten::typed_memory_view(m_canvasPixels.size() * sizeof(std::uint32_t),
+                                                 reinterpret_cast<const std::uint8_t*>(m_canvasPixels.data())));
     }
 
 private:
@@ -264,6 +284,8 @@ private:
     std::vector<std::pair<const form::Control*, form::SpinButtons>> m_spinButtons; // by the table's rows
     raster::PixelRect m_unshown;
     form::ShownDescription m_description;
+    // The frame's pixels in the canvas's byte order, Width() words a row.
+    std::vector<std::uint32_t> m_canvasPixels;
 };
 
 } // namespace
@@ -296,8 +318,7 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
         .function("TakeChanged", &Form::TakeChanged)
         .function("FrameWidth", &Form::FrameWidth)
         .function("FrameHeight", &Form::FrameHeight)
-        .function("FrameStride", &Form::FrameStride)
-        .function("FramePixels", &Form::FramePixels);
+        .function("CanvasPixels", &Form::CanvasPixels);
 
     enum_<form::Event>("Event")
         .value("Created", form::Event::Created)

@@ -17,7 +17,6 @@ export class DrawingArea {
     this.context = canvas.getContext('2d', { alpha: false });
     this.updateRequest = 0;
     this.imageData = null;
-    this.imageWords = null;
   }
 
   /**
@@ -37,23 +36,14 @@ export class DrawingArea {
     const { X1, Y1, X2, Y2 } = changed;
     const width = this.form.FrameWidth();
     const height = this.form.FrameHeight();
-    if (this.imageData === null || this.imageData.width !== width || this.imageData.height !== height) {
-      this.imageData = new ImageData(width, height);
-      this.imageWords = new Uint32Array(this.imageData.data.buffer);
-    }
-    const imageWords = this.imageWords;
-    // Taken anew: a handler may have grown the memory, which empties older views.
-    const frameWords = this.form.FramePixels();
-    const stride = this.form.FrameStride();
-    // The frame's bytes are B, G, R, A (0xFFRRGGBB words); ImageData's are R, G, B, A.
-    for (let y = Y1; y < Y2; ++y) {
-      let from = y * stride + X1;
-      let to = y * width + X1;
-      const end = from + (X2 - X1);
-      while (from < end) {
-        const word = frameWords[from++];
-        imageWords[to++] = (word & 0xff00ff00) | ((word >>> 16) & 0xff) | ((word & 0xff) << 16);
-      }
+    // The WebAssembly module turns the rectangle into the canvas's byte order in a copy of the
+    // frame that it keeps, which the image shows as it is. Taken anew: a handler may have grown
+    // the memory, which empties older views, or a new size moved the copy.
+    const bytes = this.form.CanvasPixels(X1, Y1, X2, Y2);
+    const shown = this.imageData?.data;
+    if (shown?.buffer !== bytes.buffer || shown.byteOffset !== bytes.byteOffset || shown.length !== bytes.length
+        || this.imageData.width !== width) {
+      this.imageData = new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length), width, height);
     }
     this.context.putImageData(this.imageData, 0, 0, X1, Y1, X2 - X1, Y2 - Y1);
   }

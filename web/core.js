@@ -1,8 +1,6 @@
 // The form compiled to WebAssembly, loaded once for every module of the page, and its interface
 // as the bindings (Bindings.cpp) give it.
 
-import createKantrollbahn from './kantrollbahn.js';
-
 /**
  * @typedef {{ family: string, pixelHeight: number }} PixelFont
  * @typedef {{ [member: string]: number }} FieldRange
@@ -39,14 +37,16 @@ import createKantrollbahn from './kantrollbahn.js';
  *   Press(focused: string, key: EnumValue, repeated: boolean): Changes,
  *   Step(spinButtons: string, direction: number): string | null,
  *   TakeChanged(): PixelRect | null,
- *   FrameWidth(): number, FrameHeight(): number, FrameStride(): number,
- *   FramePixels(): Uint32Array,
+ *   FrameWidth(): number, FrameHeight(): number,
+ *   CanvasPixels(x1: number, y1: number, x2: number, y2: number): Uint8Array,
  * }} Form
  *   The form on the readings handed over with the Set functions, each once it changes. Run
  *   runs the handler of a part's event (a control's, FormName's or TimerName's); Step gives
  *   the field's new text, which the form then holds, or null at the range's end. TakeChanged
- *   gives the union of the frame's rectangles changed since it was last called. FramePixels()
- *   holds 0xFFRRGGBB words, and is taken anew after every handler: a redraw may grow the memory.
+ *   gives the union of the frame's rectangles changed since it was last called. CanvasPixels()
+ *   copies the frame's rectangle into the module's copy of the frame and gives that copy's
+ *   bytes, as ImageData holds them; it is taken anew after every handler: a redraw may grow the
+ *   memory.
  * @typedef {{ value: number }} EnumValue
  * @typedef {{
  *   Layout(): Layout, FocusOrder(): string[], StartFocus(): string,
@@ -59,8 +59,18 @@ import createKantrollbahn from './kantrollbahn.js';
  * }} Core
  */
 
-// The served page preloads its WebAssembly file; the one file holds it, and the glue reads it
-// from there.
+// A function that returns i8x16.popcnt of a zero vector: a SIMD instruction of the final set,
+// which every engine that runs the SIMD build validates. Safari before 16.4 has none.
+const SimdProbe = new Uint8Array([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // the header
+  0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b, // one type: () -> v128
+  0x03, 0x02, 0x01, 0x00, // one function of it
+  0x0a, 0x0a, 0x01, 0x08, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0xfd, 0x62, 0x0b, // i32.const 0, i8x16.splat, i8x16.popcnt
+]);
+const simd = WebAssembly.validate(SimdProbe);
+
+// The served page preloads the SIMD build's WebAssembly file; the one file holds both builds, and
+// each glue reads its own from there.
 const wasmPreload = document.querySelector('link[rel="preload"][type="application/wasm"]');
 
 // The file is fetched as the preload fetched it, so that every engine takes the preloaded
@@ -78,8 +88,10 @@ function instantiatePreloaded(imports, receiveInstance) {
   return {};
 }
 
+// Each build by its own name, so that the one file's bundle holds both.
+const { default: createKantrollbahn } = simd ? await import('./kantrollbahn.simd.js') : await import('./kantrollbahn.js');
 /** @type {Core} */
-export const core = await createKantrollbahn(wasmPreload === null ? {} : { instantiateWasm: instantiatePreloaded });
+export const core = await createKantrollbahn(simd && wasmPreload !== null ? { instantiateWasm: instantiatePreloaded } : {});
 /** @type {Layout} */
 export const layout = core.Layout();
 /** The table's rows by name. @type {Map<string, Control>} */

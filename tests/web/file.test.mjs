@@ -8,6 +8,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { buildChecks } from './support/builds.mjs';
 import { desktopChecks } from './support/desktop-checks.mjs';
 import { Page, START, START_POSITION, waitFor } from './support/page.mjs';
 import { runTable } from './support/table.mjs';
@@ -99,4 +100,9 @@ runTable([
   { name: 'the one file asks nothing of a server', options: OPTIONS, run: checkNothingAsked },
   { name: "the one file's link", options: OPTIONS, run: checkLink },
   { name: 'the served build from the disk', options: OPTIONS, run: checkServedBuildFromTheDisk },
+  ...buildChecks({
+    opening: onTheOneFile.find((check) => check.name === 'one file: start'),
+    frameChecks: ['start', 'working the controls', 'a run'].map((name) => onTheOneFile.find((check) => check.name === `one file: ${name}`)),
+    fetchedOnce: false,
+  }),
 ]);

@@ -10,9 +10,10 @@ import { cp, readdir, readFile, utimes, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
+import { compiledBuild, NOTE_COMPILED, WASM_FILES, WITHOUT_SIMD } from './support/builds.mjs';
 import { WAIT_MS } from './support/engine.mjs';
 import { Page, waitFor } from './support/page.mjs';
-import { serve } from './support/server.mjs';
+import { copyWithPreload, serve } from './support/server.mjs';
 import { runTable } from './support/table.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('../..', import.meta.url));
@@ -161,6 +162,46 @@ async function checkNewBuild({ engine, site, tools, work }, firstBuildAge) {
   }
 }
 
+/**
+ * In an engine without SIMD the worker keeps the build without SIMD, and not the other, and the
+ * page runs it offline. The engine is stood in for as in the page table; its worker, which no
+ * preload reaches, meets a SIMD build's file that no engine validates.
+ */
+async function checkOfflineWithoutSimd({ engine, site, tools, work }) {
+  const built = path.join(work, 'without-simd');
+  await cp(site, built, { recursive: true });
+  await writeFile(path.join(built, WASM_FILES.simd), Buffer.from('\0asm\x01\0\0\0not a module', 'latin1'));
+  const firstLine = (await readFile(path.join(site, WORKER), 'utf8')).split('\n', 1)[0];
+  const files = JSON.parse(firstLine.replace(/^const Build = /, '').replace(/;$/, '')).files.map((file) => file.url);
+  await promisify(execFile)('node', [path.join(SOURCE_DIR, 'web', 'write-service-worker.mjs'), built,
+    path.join(SOURCE_DIR, 'web', WORKER), WORKER, ...files], { timeout: WAIT_MS });
+  const server = await serveAsBuilt(await copyWithPreload(built, NOTE_COMPILED + WITHOUT_SIMD, work));
+  try {
+    const { page, frame: online } = await visitUntilWorkerActive(engine, tools, server.url);
+    const kept = await page.evaluate(async () => {
+      const [name] = await caches.keys();
+      const requests = await (await caches.open(name)).keys();
+      return requests.map((request) => new URL(request.url).pathname.split('/').pop());
+    });
+    assert.deepEqual([...Object.values(WASM_FILES), 'kantrollbahn.simd.js', 'kantrollbahn.js'].filter((name) => kept.includes(name)),
+      [WASM_FILES.withoutSimd, 'kantrollbahn.js'], `the worker keeps ${kept}`);
+    await server.close();
+    await expectRefused(server.url);
+    const offline = await new Page(engine, tools).load(server.url);
+    assert.equal(await offline.evaluate(canvasPng), online, 'start frame without a server');
+    assert.equal(await compiledBuild(engine, site), 'withoutSimd', 'the build offline');
+    // The served page preloads the SIMD build, which this worker does not keep: offline, those
+    // loads fail, and the page runs without them. So may Chromium's own fetch of the app's icon,
+    // which no worker keeps either, when it comes only now.
+    for (const entry of await engine.console()) {
+      assert.match(entry.text, /kantrollbahn\.simd\.|icon-\d+\.png/,
+        `only the SIMD build's preloads fail offline: ${entry.text}`);
+    }
+  } finally {
+    await server.close();
+  }
+}
+
 // The profile option gives each check a browser of its own.
 runTable([
   { name: 'installable', needs: ['devtools'], options: { profile: 'installable' }, run: checkInstallable },
@@ -173,4 +214,5 @@ runTable([
     run: (ctx) => checkNewBuild(ctx, 2) },
   { name: 'a new build over a year-old one in the HTTP cache', needs: ['serviceWorker'],
     options: { profile: 'old build' }, run: (ctx) => checkNewBuild(ctx, 365 * 24 * 3600) },
+  { name: 'offline without SIMD', needs: ['serviceWorker'], options: { profile: 'without SIMD' }, run: checkOfflineWithoutSimd },
 ]);
