@@ -105,12 +105,15 @@ export class FormEvents {
 
   /**
    * A key on the tab stop with that name, by the form's keyboard table.
-   * @returns {boolean} whether the key was the form's, which the browser then does nothing more with
+   * @returns {boolean} whether the key did something of the form's, which the browser then does
+   *   nothing more with. A key the form takes but does nothing with stays the browser's, as on
+   *   any page: Up and Down on a button scroll a page taller than its window.
    */
   press(name, key, repeated) {
     const changes = this.form.Press(name, key, repeated);
     this.apply(changes);
-    return changes.keyTaken === true;
+    return changes.keyTaken === true
+      && (changes.focus !== undefined || changes.step !== undefined || changes.pressed !== undefined);
   }
 
   /** One step of the spin buttons with that name; their field's new text is a change of it. */

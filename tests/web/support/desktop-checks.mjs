@@ -104,6 +104,15 @@ async function checkKeys({ open, engine }) {
     await engine.press('Shift', 'Tab');
     assert.equal(await page.focused(), name, 'Shift+Tab');
   }
+
+  // A key that does nothing on a button stays the browser's: Down scrolls a page taller than its window.
+  await page.evaluate(() => {
+    document.body.style.minHeight = `${3 * window.innerHeight}px`;
+    document.getElementById('Button2').focus();
+  });
+  await engine.press('ArrowDown');
+  await waitFor(() => page.evaluate(() => window.scrollY > 0), 'Down on a button did not scroll the page');
+  assert.equal(await page.focused(), 'Button2', 'the focus after Down on a button');
 }
 
 const ANY = Symbol('any');
