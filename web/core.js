@@ -77,21 +77,26 @@ const wasmPreload = document.querySelector('link[rel="preload"][type="applicatio
 // response: a preload without crossorigin is a no-cors request with credentials. A CORS preload
 // would not do: WebKit sends it with an Origin header, which no fetch of the page's own origin
 // has, and fetches the file again. From another origin (a sandboxed frame's is null) the fetch
-// must be CORS, as WebAssembly compiles no opaque response.
-function instantiatePreloaded(imports, receiveInstance) {
+// must be CORS, as WebAssembly compiles no opaque response. It compiles while the glue loads,
+// which then only instantiates it.
+function compilePreloaded() {
   const { href, origin } = new URL(wasmPreload.href);
   const request = origin === self.origin
     ? { mode: 'no-cors', credentials: 'include' }
     : { credentials: 'same-origin' };
-  WebAssembly.instantiateStreaming(fetch(href, request), imports)
-    .then(({ instance, module }) => receiveInstance(instance, module));
+  return WebAssembly.compileStreaming(fetch(href, request));
+}
+const preloadedModule = simd && wasmPreload !== null ? compilePreloaded() : null;
+
+function instantiatePreloaded(imports, receiveInstance) {
+  preloadedModule.then(async (module) => receiveInstance(await WebAssembly.instantiate(module, imports), module));
   return {};
 }
 
 // Each build by its own name, so that the one file's bundle holds both.
 const { default: createKantrollbahn } = simd ? await import('./kantrollbahn.simd.js') : await import('./kantrollbahn.js');
 /** @type {Core} */
-export const core = await createKantrollbahn(simd && wasmPreload !== null ? { instantiateWasm: instantiatePreloaded } : {});
+export const core = await createKantrollbahn(preloadedModule === null ? {} : { instantiateWasm: instantiatePreloaded });
 /** @type {Layout} */
 export const layout = core.Layout();
 /** The table's rows by name. @type {Map<string, Control>} */

@@ -22,11 +22,13 @@ WebAssembly.Module = class extends WasmModuleOfPage {
     window.compiledModules.push({ size: bytes.byteLength });
   }
 };
-const instantiateStreamingOfPage = WebAssembly.instantiateStreaming;
-WebAssembly.instantiateStreaming = (source, ...rest) => Promise.resolve(source).then((response) => {
-  window.compiledModules.push({ file: new URL(response.url).pathname.split('/').pop() });
-  return instantiateStreamingOfPage(response, ...rest);
-});
+for (const name of ['compileStreaming', 'instantiateStreaming']) {
+  const ofPage = WebAssembly[name];
+  WebAssembly[name] = (source, ...rest) => Promise.resolve(source).then((response) => {
+    window.compiledModules.push({ file: new URL(response.url).pathname.split('/').pop() });
+    return ofPage(response, ...rest);
+  });
+}
 `;
 // The served page's preload of the SIMD build's file is taken as the page would take it, so that
 // Chromium notes no preload left unused, as an engine without SIMD leaves it: the table holds the
