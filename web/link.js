@@ -33,12 +33,13 @@ export class Link {
   }
 
   /**
-   * Puts the address's values into the controls it names; returns the controls whose value
-   * changed. Before the first frame, so that it is already the link's.
+   * Puts a hash's values into the controls it names; returns the controls whose value changed.
+   * The page's own before the first frame, so that it is already the link's.
+   * @param {string} hash
    * @returns {HTMLInputElement[]}
    */
-  apply() {
-    const values = linkValues(location.hash);
+  apply(hash = location.hash) {
+    const values = linkValues(hash);
     const changed = [];
     for (const [name, key] of LinkFieldKeys) {
       const field = this.elements.get(name);
@@ -78,8 +79,10 @@ export class Link {
    * is. (The address follows the controls through keepCurrent, which the form's events call.)
    */
   wire() {
-    window.addEventListener('hashchange', () => {
-      for (const control of this.apply())
+    // Each change applies the address it went to: two changes in a row both reach the page
+    // before it handles the first, when the address is already the second's.
+    window.addEventListener('hashchange', (event) => {
+      for (const control of this.apply(new URL(event.newURL).hash))
         control.dispatchEvent(new Event(control.type === 'checkbox' ? 'change' : 'input', { bubbles: true }));
     });
   }

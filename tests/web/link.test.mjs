@@ -260,6 +260,14 @@ async function checkAPastedLink({ open, tools }) {
   await page.runTicks(10);
   ({ drawn } = await tools.positions(texts, after, 10, true));
   await page.expectFrame(drawn.at(-1), '10 ticks after a pasted link');
+
+  // Two links in a row, both in before the page handles the first: each brings its own values.
+  await page.evaluate(() => {
+    location.hash = '#groesse=12';
+    location.hash = '#eckenzahl=9';
+  });
+  await waitFor(async () => isDeepStrictEqual(await page.texts(), { ...texts, Edit1: '12', Edit2: '9' }),
+    'two links in a row did not both apply');
 }
 
 runTable([
