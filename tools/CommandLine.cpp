@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace command_line {
 namespace {
@@ -14,16 +16,33 @@ namespace {
 constexpr int MaxImageSide = 16384;
 constexpr double MaxCartX = 100000.0;
 
+[[noreturn]] void Fail(const QString& message)
+{
+    throw tool::Failure{message.toStdString()};
+}
+
 double CartPosition(const QCommandLineParser& parser)
 {
     bool ok = false;
     const double value = RequiredValue(parser, QStringLiteral("cart-x")).toDouble(&ok);
     if (!ok || !std::isfinite(value) || std::abs(value) > MaxCartX)
-        throw tool::Failure{QStringLiteral("--cart-x must be a finite number within +-%1").arg(MaxCartX)};
+        Fail(QStringLiteral("--cart-x must be a finite number within +-%1").arg(MaxCartX));
     return value;
 }
 
 } // namespace
+
+int RunTool(int argc, char** argv, const std::function<int(const QStringList&)>& run)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(KANTROLLBAHN_VERSION));
+    return tool::RunTool(argc, argv, [&run](const std::vector<std::string>& arguments) {
+        QStringList qtArguments{QString()}; // in the program's place, which the parser skips
+        for (const std::string& argument : arguments)
+            qtArguments.append(QString::fromStdString(argument));
+        return run(qtArguments);
+    });
+}
 
 QCommandLineOption ValueOption(const QString& name, const QString& description)
 {
@@ -49,7 +68,7 @@ void AddFrameOptions(QCommandLineParser& parser)
 bool Parse(QCommandLineParser& parser, const QStringList& arguments)
 {
     if (!parser.parse(arguments))
-        throw tool::Failure{parser.errorText()};
+        Fail(parser.errorText());
     const bool help = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
     if (help || parser.isSet(QStringLiteral("version"))) {
         const QString answer = help
@@ -59,14 +78,14 @@ bool Parse(QCommandLineParser& parser, const QStringList& arguments)
         return false;
     }
     if (!parser.positionalArguments().isEmpty())
-        throw tool::Failure{QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first())};
+        Fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
     return true;
 }
 
 QString RequiredValue(const QCommandLineParser& parser, const QString& name)
 {
     if (!parser.isSet(name))
-        throw tool::Failure{QStringLiteral("missing option --%1").arg(name)};
+        Fail(QStringLiteral("missing option --%1").arg(name));
     return parser.value(name);
 }
 
@@ -75,7 +94,7 @@ int WholeNumber(const QCommandLineParser& parser, const QString& name, int lo, i
     bool ok = false;
     const int value = RequiredValue(parser, name).toInt(&ok);
     if (!ok || value < lo || value > hi)
-        throw tool::Failure{QStringLiteral("--%1 must be a whole number from %2 to %3").arg(name).arg(lo).arg(hi)};
+        Fail(QStringLiteral("--%1 must be a whole number from %2 to %3").arg(name).arg(lo).arg(hi));
     return value;
 }
 

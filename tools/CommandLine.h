@@ -5,11 +5,18 @@
 
 #include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // What render-frame and render-animation share on their command lines: the frame's options
 // with their limits, the reading of the field texts, --help and --version. A bad argument
 // throws a tool::Failure naming the option.
 namespace command_line {
+
+// tool::RunTool for a tool that reads its command line with Qt: `run` takes the arguments as
+// QCommandLineParser::parse does, the program first.
+int RunTool(int argc, char** argv, const std::function<int(const QStringList&)>& run);
 
 QCommandLineOption ValueOption(const QString& name, const QString& description);
 

@@ -1,13 +1,10 @@
 #include "tools/Outputs.h"
 
-#include <QFile>
-#include <QRandomGenerator>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,10 +23,12 @@ template <typename Create>
 std::string UniqueName(const std::string& path, Create create)
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof Letters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = path + '.';
         for (int i = 0; i < 6; ++i)
-            name += Letters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof Letters - 1))];
+            name += Letters[letter(generator)];
         if (create(name))
             return name;
         if (errno != EEXIST)
@@ -46,21 +45,22 @@ bool IsRegularFile(const std::string& path)
 
 } // namespace
 
-QString SystemReason(int error)
+std::string SystemReason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return std::strerror(error);
 }
 
-Failure CannotWrite(const QString& option, const QString& path, const QString& reason)
+Failure CannotWrite(std::string_view option, std::string_view path, std::string_view reason)
 {
-    const QString target = path == StandardOutput ? QStringLiteral("standard output") : path;
-    const QString message = QStringLiteral("cannot write %1: %2").arg(target, reason);
-    return Failure{option.isEmpty() ? message : QStringLiteral("--%1: %2").arg(option, message)};
+    const std::string_view target = path == StandardOutput ? "standard output" : path;
+    std::string message = "cannot write ";
+    message.append(target).append(": ").append(reason);
+    return Failure{option.empty() ? message : "--" + std::string(option) + ": " + message};
 }
 
-Output::Output(QString option, QString path)
-    : m_option(std::move(option))
-    , m_path(std::move(path))
+Output::Output(std::string_view option, std::string_view path)
+    : m_option(option)
+    , m_path(path)
 {
 }
 
@@ -87,24 +87,24 @@ void Output::Open()
         m_fd = STDOUT_FILENO;
         return;
     }
-    const QByteArray path = QFile::encodeName(m_path);
+    const char* path = m_path.c_str();
     struct stat status {};
-    const bool exists = stat(path.constData(), &status) == 0;
+    const bool exists = stat(path, &status) == 0;
     if (exists && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
         m_straightThrough = true;
-        m_fd = open(path.constData(), O_WRONLY | O_CLOEXEC);
+        m_fd = open(path, O_WRONLY | O_CLOEXEC);
         m_ownsFd = m_fd >= 0;
         if (!m_ownsFd)
             throw CannotWrite(m_option, m_path, SystemReason(errno));
         return;
     }
-    m_target = path.toStdString();
+    m_target = m_path;
     if (exists && S_ISREG(status.st_mode)) {
         // A read-only file stays as it is, as it would for a write in place.
-        if (access(path.constData(), W_OK) != 0)
+        if (access(path, W_OK) != 0)
             throw CannotWrite(m_option, m_path, SystemReason(errno));
         // The rename replaces what a link leads to, not the link.
-        if (char* resolved = realpath(path.constData(), nullptr)) {
+        if (char* resolved = realpath(path, nullptr)) {
             m_target = resolved;
             std::free(resolved);
         }
@@ -203,7 +203,7 @@ void Output::DropOld()
     m_old.clear();
 }
 
-Output& Outputs::Open(const QString& option, const QString& path)
+Output& Outputs::Open(std::string_view option, std::string_view path)
 {
     // Kept before it opens, so that a temporary file made before a failure is removed.
     Output& output = *m_outputs.emplace_back(std::make_unique<Output>(option, path));

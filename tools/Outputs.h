@@ -2,11 +2,10 @@
 
 #include "tools/RunTool.h"
 
-#include <QString>
-
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The files a tool writes, every one or none.
@@ -16,25 +15,25 @@
 // targets, and a rename that fails puts back the targets renamed before it, as they were.
 // Standard output ("-") and a target that exists but is neither a regular file nor a folder,
 // such as a FIFO or a device, are written straight through and never replaced: they are
-// outside that promise.
+// outside that promise. Paths and messages are UTF-8.
 namespace tool {
 
 // The path that names standard output.
-inline const QString StandardOutput = QStringLiteral("-");
+inline constexpr std::string_view StandardOutput = "-";
 
 // The system's text for an errno value.
-QString SystemReason(int error);
+std::string SystemReason(int error);
 
 // The one line for a write that failed: the option (none for a tool's one argument), the path
 // or "standard output", and the reason.
-Failure CannotWrite(const QString& option, const QString& path, const QString& reason);
+Failure CannotWrite(std::string_view option, std::string_view path, std::string_view reason);
 
 class Outputs;
 
 // One output; what is written is buffered until Outputs::Commit.
 class Output {
 public:
-    Output(QString option, QString path);
+    Output(std::string_view option, std::string_view path);
     ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -61,8 +60,8 @@ private:
     void DropOld();
     bool Fail(int error) noexcept;
 
-    QString m_option;
-    QString m_path;
+    std::string m_option;
+    std::string m_path;
     std::string m_target;    // the file renamed over; for a link, the file it leads to
     std::string m_temporary; // none once renamed, or when written straight through
     std::string m_old;       // where the target before lies while later renames may fail
@@ -81,7 +80,7 @@ public:
 
     // Opens the output of --`option`, or of the tool's one argument for an empty option.
     // Throws a Failure when it cannot be opened.
-    Output& Open(const QString& option, const QString& path);
+    Output& Open(std::string_view option, std::string_view path);
 
     // Completes every output, then renames every temporary file over its target; throws the
     // first failure, with every target as it was. Without a commit, destroying the outputs

@@ -1,18 +1,17 @@
-// Writes what the readers that are not C++ take from the form's table, on standard output: the
-// table as JSON, for the tests; with --page-facts, the facts the files around the page take; with
-// --style-sheet, the style sheet's rules for the form. Free of any toolkit, so that the web build
-// runs it too, under node.
+// Writes what the readers that are not C++ take from the form's table, to FILE or standard output
+// ("-", the default): the table as JSON, for the tests; with --page-facts, the facts the files
+// around the page take; with --style-sheet, the style sheet's rules for the form. Free of any
+// toolkit, so that the web build runs it too, under node.
 //
-//   form-table [--page-facts | --style-sheet]
+//   form-table [--page-facts | --style-sheet] [FILE]
 
 #include "form/TableWriter.h"
+#include "tools/Outputs.h"
+#include "tools/RunTool.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,31 +59,39 @@ private:
     std::vector<Open> m_open{{{}, Json::object()}};
 };
 
-// The tools' one line for a failure, and their exit code 2.
-int Fail(const std::string& message)
+int Run(const std::vector<std::string>& arguments)
 {
-    std::fprintf(stderr, "form-table: %s\n", message.c_str());
-    return 2;
+    auto argument = arguments.begin();
+    std::string_view choice;
+    if (argument != arguments.end() && (*argument == "--page-facts" || *argument == "--style-sheet"))
+        choice = *argument++;
+    std::string_view file = tool::StandardOutput;
+    if (argument != arguments.end())
+        file = *argument++;
+    // A mistyped choice is no file name: it would be written and the choice lost.
+    if (argument != arguments.end() || (file.starts_with('-') && file != tool::StandardOutput))
+        throw tool::Failure{"usage: form-table [--page-facts | --style-sheet] [FILE]"};
+
+    std::ostringstream text;
+    if (choice == "--page-facts") {
+        form::WritePageFacts(text);
+    } else if (choice == "--style-sheet") {
+        form::WriteStyleSheet(text);
+    } else {
+        JsonTableWriter writer;
+        form::WriteTable(writer);
+        text << writer.Written().dump(2) << '\n';
+    }
+    const std::string written = std::move(text).str();
+    tool::Outputs outputs;
+    outputs.Open({}, file).Write(written.data(), written.size());
+    outputs.Commit();
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string_view choice = argc == 2 ? argv[1] : "";
-    if (argc > 2 || (argc == 2 && choice != "--page-facts" && choice != "--style-sheet"))
-        return Fail("usage: form-table [--page-facts | --style-sheet]");
-    if (choice == "--page-facts") {
-        form::WritePageFacts(std::cout);
-    } else if (choice == "--style-sheet") {
-        form::WriteStyleSheet(std::cout);
-    } else {
-        JsonTableWriter writer;
-        form::WriteTable(writer);
-        std::cout << writer.Written().dump(2) << '\n';
-    }
-    // Everything printed must have arrived: a full disk or a closed pipe is a failure.
-    if (!std::cout.flush() || std::ferror(stdout))
-        return Fail(std::string("cannot write standard output: ") + std::strerror(errno));
-    return 0;
+    return tool::RunTool(argc, argv, Run);
 }

@@ -23,8 +23,8 @@ constexpr int MaxTicks = 1'000'000;
 
 struct Options {
     animation_export::Replay Replay;
-    QString Out;
-    QString Positions;
+    std::string Out;
+    std::string Positions;
 };
 
 // Nothing when --help or --version was answered.
@@ -57,8 +57,8 @@ std::optional<Options> ParseOptions(const QStringList& arguments)
             .Speed = fields::ReadSpeed(Utf16View(command_line::RequiredValue(parser, QStringLiteral("speed")))),
             .Ticks = command_line::WholeNumber(parser, QStringLiteral("ticks"), MinTicks, MaxTicks),
         },
-        .Out = command_line::RequiredValue(parser, QStringLiteral("out")),
-        .Positions = parser.value(QStringLiteral("positions")),
+        .Out = command_line::RequiredValue(parser, QStringLiteral("out")).toStdString(),
+        .Positions = parser.value(QStringLiteral("positions")).toStdString(),
     };
 }
 
@@ -150,9 +150,8 @@ int Run(const QStringList& arguments)
     bool onStandardOutput = false;
     {
         tool::Outputs outputs;
-        tool::Output& gif = outputs.Open(QStringLiteral("out"), options.Out);
-        tool::Output* positions =
-            options.Positions.isEmpty() ? nullptr : &outputs.Open(QStringLiteral("positions"), options.Positions);
+        tool::Output& gif = outputs.Open("out", options.Out);
+        tool::Output* positions = options.Positions.empty() ? nullptr : &outputs.Open("positions", options.Positions);
         onStandardOutput = outputs.WriteStandardOutput();
         // The position drawn at every tick, one line each.
         const auto addPosition = [positions](double drawnCartX) {
@@ -176,8 +175,7 @@ int Run(const QStringList& arguments)
         try {
             cartX = animation_export::Export(options.Replay, write, tickDone);
         } catch (const std::runtime_error& error) {
-            throw gif.Failed() ? gif.Error()
-                               : tool::CannotWrite(QStringLiteral("out"), options.Out, QString::fromUtf8(error.what()));
+            throw gif.Failed() ? gif.Error() : tool::CannotWrite("out", options.Out, error.what());
         }
         if (cartX)
             outputs.Commit();
@@ -194,5 +192,5 @@ int Run(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    return tool::RunTool(argc, argv, Run);
+    return command_line::RunTool(argc, argv, Run);
 }

@@ -15,14 +15,16 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 struct Options {
     command_line::FrameOptions Frame;
-    QString Out;
-    QString Json;
+    std::string Out;
+    std::string Json;
 };
 
 // Nothing when --help or --version was answered.
@@ -40,8 +42,8 @@ std::optional<Options> ParseOptions(const QStringList& arguments)
         return std::nullopt;
     return Options{
         .Frame = command_line::ReadFrameOptions(parser),
-        .Out = parser.value(QStringLiteral("out")),
-        .Json = parser.value(QStringLiteral("json")),
+        .Out = parser.value(QStringLiteral("out")).toStdString(),
+        .Json = parser.value(QStringLiteral("json")).toStdString(),
     };
 }
 
@@ -99,7 +101,7 @@ QJsonObject FrameJson(const command_line::FrameOptions& frame, double cartXAfter
     return json;
 }
 
-QByteArray PngBytes(const raster::Image& image, const QString& path)
+QByteArray PngBytes(const raster::Image& image, const std::string& path)
 {
     const QImage view(reinterpret_cast<const uchar*>(image.Bits()), image.Width(), image.Height(),
                       image.Width() * 4, QImage::Format_RGB32);
@@ -107,7 +109,7 @@ QByteArray PngBytes(const raster::Image& image, const QString& path)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!view.save(&buffer, "PNG"))
-        throw tool::CannotWrite(QStringLiteral("out"), path, QStringLiteral("the PNG encoder failed"));
+        throw tool::CannotWrite("out", path, "the PNG encoder failed");
     return bytes;
 }
 
@@ -123,13 +125,13 @@ int Run(const QStringList& arguments)
     const double cartXAfter = animation::Redraw(surface, options.Frame.Input, oneFrame).CartX;
 
     tool::Outputs outputs;
-    const auto write = [&outputs](const QString& option, const QString& path, const QByteArray& bytes) {
+    const auto write = [&outputs](std::string_view option, const std::string& path, const QByteArray& bytes) {
         outputs.Open(option, path).Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     };
-    if (!options.Out.isEmpty())
-        write(QStringLiteral("out"), options.Out, PngBytes(image, options.Out));
-    if (!options.Json.isEmpty())
-        write(QStringLiteral("json"), options.Json,
+    if (!options.Out.empty())
+        write("out", options.Out, PngBytes(image, options.Out));
+    if (!options.Json.empty())
+        write("json", options.Json,
               QJsonDocument(FrameJson(options.Frame, cartXAfter)).toJson(QJsonDocument::Compact) + '\n');
     outputs.Commit();
 
@@ -142,5 +144,5 @@ int Run(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    return tool::RunTool(argc, argv, Run);
+    return command_line::RunTool(argc, argv, Run);
 }

@@ -84,6 +84,7 @@ cases=(
   "full|render-frame|--json T|--json"
   "full|render-animation|--out T|--out"
   "full|render-animation|--out F --positions T|--positions"
+  "full|form-table|T|"
   "stdout|render-frame|--out E --json T|--json"
   "stdout|render-frame||"
   "stdout|render-animation|--out E --positions T|--positions"
@@ -92,6 +93,7 @@ cases=(
   "full-stdout|form-table||"
   "missing|render-frame|--out T|--out"
   "missing|render-animation|--out T|--out"
+  "missing|form-table|T|"
   "rename|render-frame|--out E --json T|--json"
   "rename|render-animation|--out E --positions T|--positions"
   "memory|render-frame|--out T|"
@@ -100,6 +102,7 @@ cases=(
   "fifo|render-frame|--json T|"
   "fifo|render-animation|--out T|"
   "fifo|render-animation|--out F --positions T|"
+  "fifo|form-table|T|"
   "piped|render-frame|--out T|"
   "piped|render-animation|--out T|"
 )
