@@ -20,6 +20,16 @@ constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
 static_assert(Intersection(PixelRect{0, 0, 4, 4}, PixelRect{2, 2, 6, 6}) == PixelRect{2, 2, 4, 4});
 static_assert(Union(IndexRange{0, 2}, IndexRange{5, 9}) == IndexRange{0, 9});
 
+// Both operations give the same whichever side comes first.
+template <typename Set>
+void ExpectUnionAndIntersection(const Set& a, const Set& b, const Set& united, const Set& shared)
+{
+    EXPECT_EQ(Union(a, b), united);
+    EXPECT_EQ(Union(b, a), united);
+    EXPECT_EQ(Intersection(a, b), shared);
+    EXPECT_EQ(Intersection(b, a), shared);
+}
+
 TEST(PixelRect, SizeAndEmptiness)
 {
     struct Case {
@@ -85,10 +95,7 @@ TEST(PixelRect, UnionIntersectionAndContainment)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(Union(c.A, c.B), c.Union);
-        EXPECT_EQ(Union(c.B, c.A), c.Union);
-        EXPECT_EQ(Intersection(c.A, c.B), c.Intersection);
-        EXPECT_EQ(Intersection(c.B, c.A), c.Intersection);
+        ExpectUnionAndIntersection(c.A, c.B, c.Union, c.Intersection);
         EXPECT_EQ(c.A.Contains(c.B), c.AHoldsB);
         EXPECT_TRUE(c.Union.Contains(c.A) && c.Union.Contains(c.B));
         EXPECT_TRUE(c.A.Contains(c.Intersection) && c.B.Contains(c.Intersection));
@@ -114,10 +121,7 @@ TEST(IndexRange, UnionAndIntersection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(Union(c.A, c.B), c.Union);
-        EXPECT_EQ(Union(c.B, c.A), c.Union);
-        EXPECT_EQ(Intersection(c.A, c.B), c.Intersection);
-        EXPECT_EQ(Intersection(c.B, c.A), c.Intersection);
+        ExpectUnionAndIntersection(c.A, c.B, c.Union, c.Intersection);
     }
 }
 
