@@ -43,12 +43,12 @@
 // take the roll angle as given and reduce nothing, carry only a share of these terms.
 
 #include "check/Check.h"
+#include "scene/ExtendedBits.h"
 #include "scene/GeometryBounds.h"
 #include "scene/SceneGeometry.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -59,17 +59,6 @@
 namespace scene::detail {
 
 inline constexpr double TieMargin = 1e-6;
-
-// Emscripten 3.1.6's standard library has no std::bit_cast; its compiler has the builtin.
-template <typename To, typename From>
-constexpr To BitCast(const From& from)
-{
-#ifdef __cpp_lib_bit_cast
-    return std::bit_cast<To>(from);
-#else
-    return __builtin_bit_cast(To, from);
-#endif
-}
 
 // Beyond this the step-by-step rounding of the reduction drifts too far from one multiplication.
 inline constexpr int MaxQuickPosition = 131072;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 // Precision: every expression below is evaluated in long double, in the order and grouping
 // of its formula; each named quantity is stored as a double with an explicit cast; pixel
@@ -109,16 +110,33 @@ raster::PixelPoint RoadPoint(const SceneGeometry& g, int column, int baseline)
     return point;
 }
 
+namespace {
+
+// a + b for doubles, evaluated in long double and stored as a double. Where long double has at
+// least 2 * 53 + 2 digits, as WebAssembly's binary128 does, that rounds the exact sum once,
+// exactly as double addition does, which then computes it without software floating point.
+// The x87's 64 digits can round twice, and compute it themselves.
+double SumStored(double a, double b)
+{
+    if constexpr (std::numeric_limits<Extended>::digits >= 2 * std::numeric_limits<double>::digits + 2)
+        return a + b;
+    else
+        return static_cast<double>(Extended(a) + b);
+}
+
+} // namespace
+
 ReducedPosition ReducePosition(const SceneGeometry& g, double position)
 {
-    const Extended h = g.HalfArcWidth;
+    const double h = g.HalfArcWidth;
+    const double period = 2.0 * h; // exact, as 2.0L * h is
     ReducedPosition reduced{position, 0};
     while (reduced.Position > h) {
-        reduced.Position = static_cast<double>(reduced.Position - 2.0L * h);
+        reduced.Position = SumStored(reduced.Position, -period);
         --reduced.Count;
     }
     while (-h > reduced.Position) {
-        reduced.Position = static_cast<double>(reduced.Position + 2.0L * h);
+        reduced.Position = SumStored(reduced.Position, period);
         ++reduced.Count;
     }
     return reduced;

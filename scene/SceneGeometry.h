@@ -3,10 +3,14 @@
 #include "fields/FieldRanges.h"
 #include "raster/IndexRange.h"
 #include "raster/PixelPoint.h"
+#include "scene/ExtendedBits.h"
 
 #include <array>
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace scene {
@@ -15,6 +19,12 @@ namespace scene {
 // expression, because rounding it to double first would round twice and move ties.
 inline std::int32_t Nearest(long double value)
 {
+#if LDBL_MANT_DIG == 113
+    static_assert(std::endian::native == std::endian::little);
+    const auto halves = detail::BitCast<std::array<std::uint64_t, 2>>(value);
+    if (const std::optional<std::int32_t> nearest = detail::NearestOfBinary128(halves[1], halves[0]))
+        return *nearest;
+#endif
     return static_cast<std::int32_t>(std::llrint(value));
 }
 
