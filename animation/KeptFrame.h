@@ -21,8 +21,8 @@ public:
 
     int Width() const { return m_image.Width(); }
     int Height() const { return m_image.Height(); }
-    // 0xFFRRGGBB words, Stride() words from one row to the next; they stay in place until
-    // a redraw at another size.
+    // Words in the build's pixel layout (raster/PixelFormat.h), Stride() words from one row to
+    // the next; they stay in place until a redraw at another size.
     const std::uint32_t* Pixels() const { return m_image.Bits(); }
     int Stride() const { return m_image.Width(); }
 

@@ -181,26 +181,6 @@ private:
     val m_ticks;
 };
 
-// The canvas takes the bytes R, G, B, A (0xAABBGGRR words); the frame's are B, G, R, A
-// (0xFFRRGGBB words). Compiled for SIMD, the loop turns four pixels at a time. `canvas` has the
-// frame's Width() x Height() pixels: a frame of a new size is redrawn, and copied, whole. Only
-// the part of `changed` inside the frame is copied, whatever the page asks for.
-void CopyToCanvasPixels(const animation::KeptFrame& frame, const raster::PixelRect& changed,
-                        std::vector<std::uint32_t>& canvas)
-{
-    const std::size_t width = static_cast<std::size_t>(frame.Width());
-    canvas.resize(width * static_cast<std::size_t>(frame.Height()));
-    const raster::PixelRect copied = raster::Intersection(changed, {0, 0, frame.Width(), frame.Height()});
-    for (int y = copied.Y1; y < copied.Y2; ++y) {
-        const std::uint32_t* from = frame.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Stride());
-        std::uint32_t* to = canvas.data() + static_cast<std::size_t>(y) * width;
-        for (int x = copied.X1; x < copied.X2; ++x) {
-            const std::uint32_t word = from[x];
-            to[x] = (word & 0xFF00FF00) | ((word >> 16) & 0xFF) | ((word & 0xFF) << 16);
-        }
-    }
-}
-
 // The form for the page: the readings of its controls, handed over as they change, so that a
 // tick copies no text across; the one dispatch for events and keys; and the rectangle of the
 // frame that changed since the canvas last showed it.
@@ -265,16 +245,20 @@ public:
     }
 
     int FrameWidth() const { return m_form.Frame().Width(); }
-    int FrameHeight() const { return m_form.Frame().Height(); }
 
-    // The frame's rectangle [x1, x2) x [y1, y2) copied into the canvas's copy of the frame, and a
-    // view of that copy's bytes, as the canvas's ImageData holds them. Take it anew after every
-    // handler: a redraw may grow the memory, which leaves older views empty.
-    val CanvasPixels(int x1, int y1, int x2, int y2)
+    // A view of the frame's bytes, which a canvas's image data takes as they are, when the view
+    // given last no longer shows them; null while it does. The pixels move with a redraw at
+    // another size, and every view empties when the memory grows.
+    val NewFrameBytes()
     {
-        CopyToCanvasPixels(m_form.Frame(), {x1, y1, x2, y2}, m_canvasPixels);
-        return val(emscripten::typed_memory_view(m_canvasPixels.size() * sizeof(std::uint32_t),
-                                                 reinterpret_cast<const std::uint8_t*>(m_canvasPixels.data())));
+        const animation::KeptFrame& frame = m_form.Frame();
+        KANTROLLBAHN_CHECK(frame.Stride() == frame.Width());
+        const FrameBytes bytes{frame.Pixels(), frame.Width(), frame.Height(), __builtin_wasm_memory_size(0)};
+        if (bytes == m_givenBytes)
+            return val::null();
+        m_givenBytes = bytes;
+        const std::size_t length = static_cast<std::size_t>(frame.Width()) * static_cast<std::size_t>(frame.Height()) * sizeof(std::uint32_t);
+        return val(emscripten::typed_memory_view(length, reinterpret_cast<const std::uint8_t*>(frame.Pixels())));
     }
 
 private:
@@ -284,8 +268,14 @@ private:
     std::vector<std::pair<const form::Control*, form::SpinButtons>> m_spinButtons; // by the table's rows
     raster::PixelRect m_unshown;
     form::ShownDescription m_description;
-    // The frame's pixels in the canvas's byte order, Width() words a row.
-    std::vector<std::uint32_t> m_canvasPixels;
+    // What the frame's bytes were when NewFrameBytes last gave a view of them.
+    struct FrameBytes {
+        const std::uint32_t* Pixels = nullptr;
+        int Width = 0;
+        int Height = 0;
+        std::size_t MemoryPages = 0;
+        bool operator==(const FrameBytes&) const = default;
+    } m_givenBytes;
 };
 
 } // namespace
@@ -317,8 +307,7 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
         .function("Step", &Form::Step)
         .function("TakeChanged", &Form::TakeChanged)
         .function("FrameWidth", &Form::FrameWidth)
-        .function("FrameHeight", &Form::FrameHeight)
-        .function("CanvasPixels", &Form::CanvasPixels);
+        .function("NewFrameBytes", &Form::NewFrameBytes);
 
     enum_<form::Event>("Event")
         .value("Created", form::Event::Created)

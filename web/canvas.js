@@ -33,18 +33,12 @@ export class DrawingArea {
     this.updateRequest = 0;
     const changed = this.form.TakeChanged();
     if (changed === null) return;
-    const { X1, Y1, X2, Y2 } = changed;
-    const width = this.form.FrameWidth();
-    const height = this.form.FrameHeight();
-    // The WebAssembly module turns the rectangle into the canvas's byte order in a copy of the
-    // frame that it keeps, which the image shows as it is. Taken anew: a handler may have grown
-    // the memory, which empties older views, or a new size moved the copy.
-    const bytes = this.form.CanvasPixels(X1, Y1, X2, Y2);
-    const shown = this.imageData?.data;
-    if (shown?.buffer !== bytes.buffer || shown.byteOffset !== bytes.byteOffset || shown.length !== bytes.length
-        || this.imageData.width !== width) {
-      this.imageData = new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length), width, height);
+    // The image shows the module's frame as it is, until the module says its bytes are elsewhere.
+    const bytes = this.form.NewFrameBytes();
+    if (bytes !== null) {
+      this.imageData = new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length), this.form.FrameWidth());
     }
+    const { X1, Y1, X2, Y2 } = changed;
     this.context.putImageData(this.imageData, 0, 0, X1, Y1, X2 - X1, Y2 - Y1);
   }
 

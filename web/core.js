@@ -37,16 +37,15 @@
  *   Press(focused: string, key: EnumValue, repeated: boolean): Changes,
  *   Step(spinButtons: string, direction: number): string | null,
  *   TakeChanged(): PixelRect | null,
- *   FrameWidth(): number, FrameHeight(): number,
- *   CanvasPixels(x1: number, y1: number, x2: number, y2: number): Uint8Array,
+ *   FrameWidth(): number, NewFrameBytes(): Uint8Array | null,
  * }} Form
  *   The form on the readings handed over with the Set functions, each once it changes. Run
  *   runs the handler of a part's event (a control's, FormName's or TimerName's); Step gives
  *   the field's new text, which the form then holds, or null at the range's end. TakeChanged
- *   gives the union of the frame's rectangles changed since it was last called. CanvasPixels()
- *   copies the frame's rectangle into the module's copy of the frame and gives that copy's
- *   bytes, as ImageData holds them; it is taken anew after every handler: a redraw may grow the
- *   memory.
+ *   gives the union of the frame's rectangles changed since it was last called. NewFrameBytes
+ *   gives a view of the frame's bytes, which ImageData takes as they are, when the view it gave
+ *   last no longer shows them, and null while it does: the pixels move with a redraw at another
+ *   size, and a view empties when the memory grows.
  * @typedef {{ value: number }} EnumValue
  * @typedef {{
  *   Layout(): Layout, FocusOrder(): string[], StartFocus(): string,

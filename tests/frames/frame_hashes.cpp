@@ -13,6 +13,7 @@
 
 #include "animation/AnimationState.h"
 #include "raster/Image.h"
+#include "raster/PixelFormat.h"
 #include "raster/PixelPoint.h"
 #include "scene/Frame.h"
 
@@ -77,7 +78,8 @@ constexpr TickRun TickRuns[] = {
     {{2012, 994}, 9, 40, 4.9, true, 470},
 };
 
-// FNV-1a, 64 bits, one step per pixel over its value 0x00RRGGBB: the same on either byte order.
+// FNV-1a, 64 bits, one step per pixel over its value 0x00RRGGBB: the same on either byte order
+// and in either pixel layout.
 class PixelHash {
 public:
     void Add(const raster::Image& image)
@@ -85,7 +87,7 @@ public:
         const std::uint32_t* pixel = image.Bits();
         const std::uint32_t* end = pixel + static_cast<std::size_t>(image.Width()) * image.Height();
         for (; pixel != end; ++pixel) {
-            m_value ^= *pixel & 0xFFFFFFu;
+            m_value ^= raster::RgbOfPixel(*pixel);
             m_value *= 0x100000001B3u;
         }
     }
