@@ -56,23 +56,29 @@ void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
     const std::int64_t minorEnd = minor0 + d;
     if (std::max(minor0, minorEnd) < minorLow || std::min(minor0, minorEnd) > minorHigh)
         return; // both ends on one side of the clip: so is every pixel between
-    const CeilOfLinear offset = LineMinorOffset(d, n);
-    if (minor0 < minorLow || minor0 > minorHigh || minorEnd < minorLow || minorEnd > minorHigh) {
-        // (Otherwise both ends' minor coordinates are inside, and so are all between.)
-        inside = Intersection(inside, offset.Within(minorLow - minor0, minorHigh - minor0));
-        if (inside.Empty())
-            return;
-    }
-
-    CeilStepper minor(offset, inside.First);
-    for (std::int64_t i = inside.First; i < inside.End; ++i, minor.Next()) {
-        const std::int64_t major = major0 + step * i;
-        const std::int64_t other = minor0 + minor.Value();
-        if (xMajor)
-            PenPixel(major, other);
-        else
-            PenPixel(other, major);
-    }
+    // (Where both ends' minor coordinates are inside, so are all between.)
+    const bool clipsMinor = minor0 < minorLow || minor0 > minorHigh || minorEnd < minorLow || minorEnd > minorHigh;
+    const auto walk = [&](const auto& offset) {
+        if (clipsMinor) {
+            inside = Intersection(inside, offset.Within(minorLow - minor0, minorHigh - minor0));
+            if (inside.Empty())
+                return;
+        }
+        CeilStepper minor(offset, inside.First);
+        for (std::int64_t i = inside.First; i < inside.End; ++i, minor.Next()) {
+            const std::int64_t major = major0 + step * i;
+            const std::int64_t other = minor0 + minor.Value();
+            if (xMajor)
+                PenPixel(major, other);
+            else
+                PenPixel(other, major);
+        }
+    };
+    // Every i lies below n, and the bounds given to Within are these differences.
+    if (FitsSmall(n) && FitsSmall(d) && FitsSmall(minorLow - minor0) && FitsSmall(minorHigh - minor0))
+        walk(LineMinorOffset<std::int64_t>(d, n));
+    else
+        walk(LineMinorOffset<Int128>(d, n));
 }
 
 } // namespace raster

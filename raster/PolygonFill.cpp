@@ -31,6 +31,15 @@ IndexRange RowsCrossed(PixelPoint a, PixelPoint b, const IndexRange& within)
     return Intersection({upper, lower}, within);
 }
 
+// The crossings of the edge a-b (a above b) with the rows from `first` on, in Int.
+template <typename Int>
+CeilStepper Crossings(PixelPoint a, PixelPoint b, std::int64_t first)
+{
+    const Int dx = Int{b.X} - a.X;
+    const Int dy = Int{b.Y} - a.Y;
+    return CeilStepper(CeilOfLinear<Int>{Int{a.X} * dy - Int{a.Y} * dx, dx, dy}, first);
+}
+
 // The edge a-b over the rows it crosses. Its crossing with row y is a.X + (y - a.Y) dx / dy,
 // and a pixel x of the row lies right of it when x >= ceil(crossing).
 Edge MakeEdge(PixelPoint a, PixelPoint b, const IndexRange& rows)
@@ -39,10 +48,9 @@ Edge MakeEdge(PixelPoint a, PixelPoint b, const IndexRange& rows)
         std::swap(a, b);
     if (std::int64_t{b.Y} - a.Y == 1) // one row, crossed at its upper end: most edges of a road
         return Edge{CeilStepper::Constant(a.X), rows};
-    const Int128 dx = Int128{b.X} - a.X;
-    const Int128 dy = Int128{b.Y} - a.Y;
-    const CeilOfLinear crossing{Int128{a.X} * dy - Int128{a.Y} * dx, dx, dy};
-    return Edge{CeilStepper(crossing, rows.First), rows};
+    // The rows lie between the ends' rows, so small ends make every value small.
+    const bool small = FitsSmall(a.X) && FitsSmall(a.Y) && FitsSmall(b.X) && FitsSmall(b.Y);
+    return Edge{small ? Crossings<std::int64_t>(a, b, rows.First) : Crossings<Int128>(a, b, rows.First), rows};
 }
 
 // Calls f(a, b) for each edge of the closed outline through the points, the closing one first.

@@ -1,17 +1,28 @@
 #pragma once
 
 // Exact integer helpers of the raster surface. Coordinates are 32-bit, so differences need
-// 33 bits and products of two differences up to 66 bits: the helpers work in 128 bits.
+// 33 bits and products of two differences up to 66 bits: the helpers work in 128 bits. Where a
+// shape's coordinates, differences and clip bounds all lie within +-2^28 (FitsSmall), every
+// product of two of them and every sum of a few such stays within +-2^62, and the same helpers
+// work in 64 bits: WebAssembly carries out 128-bit arithmetic in software, at many times the
+// cost, and nearly everything drawn is that small.
 
 #include "check/Check.h"
 #include "raster/IndexRange.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace raster {
 
 using Int128 = __int128;
 using UInt128 = unsigned __int128;
+
+constexpr bool FitsSmall(std::int64_t v)
+{
+    constexpr std::int64_t bound = std::int64_t{1} << 28;
+    return v > -bound && v < bound;
+}
 
 // Operands within +-2^62, the usual case, take the much cheaper 64-bit division.
 constexpr bool Fits62(Int128 v)
@@ -20,23 +31,29 @@ constexpr bool Fits62(Int128 v)
 }
 
 // Division rounding toward zero, as C++ divides.
-constexpr Int128 TruncDiv(Int128 a, Int128 b)
+template <typename Int>
+constexpr Int TruncDiv(Int a, Int b)
 {
-    return (Fits62(a) && Fits62(b)) ? static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b) : a / b;
+    if constexpr (std::is_same_v<Int, Int128>)
+        return (Fits62(a) && Fits62(b)) ? static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b) : a / b;
+    else
+        return a / b;
 }
 
 // Division rounding toward minus / plus infinity (b != 0, either sign).
-constexpr Int128 FloorDiv(Int128 a, Int128 b)
+template <typename Int>
+constexpr Int FloorDiv(Int a, Int b)
 {
     KANTROLLBAHN_CHECK(b != 0);
-    const Int128 q = TruncDiv(a, b);
+    const Int q = TruncDiv(a, b);
     return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-constexpr Int128 CeilDiv(Int128 a, Int128 b)
+template <typename Int>
+constexpr Int CeilDiv(Int a, Int b)
 {
     KANTROLLBAHN_CHECK(b != 0);
-    const Int128 q = TruncDiv(a, b);
+    const Int q = TruncDiv(a, b);
     return (q * b != a && ((a < 0) == (b < 0))) ? q + 1 : q;
 }
 
@@ -65,34 +82,37 @@ constexpr std::uint64_t ISqrt(std::uint64_t v)
     return root;
 }
 
-// The largest u >= 0 with d * u * u <= m, for d > 0 and m / d < 2^64.
-constexpr std::uint64_t FloorRoot(UInt128 m, UInt128 d)
+// The largest u >= 0 with d * u * u <= m, for d > 0 and m / d < 2^64; Unsigned is
+// std::uint64_t or UInt128.
+template <typename Unsigned>
+constexpr std::uint64_t FloorRoot(Unsigned m, Unsigned d)
 {
-    KANTROLLBAHN_CHECK(d > 0 && (m / d) >> 64 == 0);
+    KANTROLLBAHN_CHECK(d > 0 && UInt128(m / d) >> 64 == 0);
     return ISqrt(static_cast<std::uint64_t>(m / d));
 }
 
 // ceil((Base + Step * i) / Den) for integers i, with Den > 0: the form of the line rule and
-// of a polygon edge's crossings, row by row.
+// of a polygon edge's crossings, row by row. Int is Int128, or std::int64_t for small shapes.
+template <typename Int>
 struct CeilOfLinear {
-    Int128 Base;
-    Int128 Step;
-    Int128 Den;
+    Int Base;
+    Int Step;
+    Int Den;
 
-    constexpr Int128 At(Int128 i) const { return CeilDiv(Base + Step * i, Den); }
+    constexpr Int At(Int i) const { return CeilDiv(Base + Step * i, Den); }
 
     // The i with lo <= At(i) <= hi. At is monotonic, so they are one range. Bounds beyond
     // +-2^62 mean "no bound" (callers intersect with their own index range).
-    constexpr IndexRange Within(Int128 lo, Int128 hi) const
+    constexpr IndexRange Within(Int lo, Int hi) const
     {
         KANTROLLBAHN_CHECK(Den > 0);
-        constexpr Int128 all = Int128{1} << 62;
-        const auto clamp = [](Int128 v) { return static_cast<std::int64_t>(v < -all ? -all : v > all ? all : v); };
+        constexpr Int all = Int{1} << 62;
+        const auto clamp = [](Int v) { return static_cast<std::int64_t>(v < -all ? -all : v > all ? all : v); };
         if (Step == 0)
             return (lo <= At(0) && At(0) <= hi) ? IndexRange{clamp(-all), clamp(all)} : IndexRange{};
         // At(i) >= lo  <=>  Base + Step i > Den (lo - 1);  At(i) <= hi  <=>  Base + Step i <= Den hi.
-        const Int128 above = Den * (lo - 1) - Base;
-        const Int128 upTo = Den * hi - Base;
+        const Int above = Den * (lo - 1) - Base;
+        const Int upTo = Den * hi - Base;
         if (Step > 0)
             return {clamp(FloorDiv(above, Step) + 1), clamp(FloorDiv(upTo, Step) + 1)};
         return {clamp(CeilDiv(upTo, Step)), clamp(CeilDiv(above, Step))};
@@ -105,7 +125,8 @@ struct CeilOfLinear {
 class CeilStepper {
 public:
     CeilStepper() = default;
-    constexpr CeilStepper(const CeilOfLinear& f, std::int64_t i)
+    template <typename Int>
+    constexpr CeilStepper(const CeilOfLinear<Int>& f, std::int64_t i)
         : m_value(static_cast<std::int64_t>(f.At(i)))
         , m_rest(static_cast<std::int64_t>(f.Den * m_value - (f.Base + f.Step * i)))
         , m_den(static_cast<std::int64_t>(f.Den))
@@ -146,10 +167,11 @@ private:
 // The line rule: pixel i of a line whose minor coordinate moves by d over its n pixels
 // (|d| <= n, n > 0) is offset from the start by d i / n rounded to the nearest integer, an
 // exact half toward minus infinity: ceil(d i / n - 1/2) = ceil((2 d i - n) / 2n).
-constexpr CeilOfLinear LineMinorOffset(std::int64_t d, std::int64_t n)
+template <typename Int>
+constexpr CeilOfLinear<Int> LineMinorOffset(std::int64_t d, std::int64_t n)
 {
     KANTROLLBAHN_CHECK(n > 0 && d <= n && -d <= n);
-    return {-Int128{n}, 2 * Int128{d}, 2 * Int128{n}};
+    return {-Int{n}, 2 * Int{d}, 2 * Int{n}};
 }
 
 } // namespace raster

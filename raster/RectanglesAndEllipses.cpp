@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 namespace raster {
@@ -30,7 +31,9 @@ namespace {
 // rows inside the image: every point of region 1 before its last is the column's nearest
 // row Y1(X) (a midpoint tie going down), the last is at most one row below the one before,
 // and region 2 gives each row its nearest column X2(Y) (a tie going right), but never left
-// of where region 1 ended. All tests are exact in 128 bits: a, b < 2^32.
+// of where region 1 ended. All tests are exact in Unsigned: UInt128 for a, b < 2^32, and
+// std::uint64_t for a, b < 2^15 (SmallAxes), where every product stays below 2^62.
+template <typename Unsigned>
 class EllipseQuadrant {
 public:
     EllipseQuadrant(std::int64_t a, std::int64_t b)
@@ -39,7 +42,8 @@ public:
         , m_xMin(a & 1)
         , m_yMin(b & 1)
     {
-        KANTROLLBAHN_CHECK(a >= 1 && b >= 1 && a >> 32 == 0 && b >> 32 == 0);
+        constexpr int axisBits = std::is_same_v<Unsigned, UInt128> ? 32 : 15;
+        KANTROLLBAHN_CHECK(a >= 1 && b >= 1 && a >> axisBits == 0 && b >> axisBits == 0);
         // Region 1 ends at the first column where its condition fails, found by bisection:
         // the condition only weakens from column to column.
         std::int64_t low = 0;
@@ -69,19 +73,19 @@ public:
     }
 
 private:
-    UInt128 A2() const { return UInt128(m_a) * m_a; }
-    UInt128 B2() const { return UInt128(m_b) * m_b; }
+    Unsigned A2() const { return Unsigned(m_a) * m_a; }
+    Unsigned B2() const { return Unsigned(m_b) * m_b; }
     // a^2 (b^2 - y^2) and b^2 (a^2 - x^2), for |y| <= b and |x| <= a.
-    UInt128 A2TimesB2Minus(std::int64_t y) const { return A2() * UInt128(m_b - y) * UInt128(m_b + y); }
-    UInt128 B2TimesA2Minus(std::int64_t x) const { return B2() * UInt128(m_a - x) * UInt128(m_a + x); }
+    Unsigned A2TimesB2Minus(std::int64_t y) const { return A2() * Unsigned(m_b - y) * Unsigned(m_b + y); }
+    Unsigned B2TimesA2Minus(std::int64_t x) const { return B2() * Unsigned(m_a - x) * Unsigned(m_a + x); }
 
     // The smallest t >= 0 with d t^2 >= m, and the largest t with d t^2 < m (m > 0).
-    static std::int64_t SmallestRootAtLeast(UInt128 m, UInt128 d)
+    static std::int64_t SmallestRootAtLeast(Unsigned m, Unsigned d)
     {
         const std::uint64_t u = FloorRoot(m, d);
         return static_cast<std::int64_t>(d * u * u == m ? u : u + 1);
     }
-    static std::int64_t LargestRootBelow(UInt128 m, UInt128 d)
+    static std::int64_t LargestRootBelow(Unsigned m, Unsigned d)
     {
         const std::uint64_t u = FloorRoot(m, d);
         return static_cast<std::int64_t>(u) - (d * u * u == m ? 1 : 0);
@@ -93,7 +97,7 @@ private:
 
     bool StaysInRegion1(std::int64_t x, std::int64_t y) const
     {
-        return x < m_a && y > m_yMin && B2() * UInt128(x) < A2() * UInt128(y);
+        return x < m_a && y > m_yMin && B2() * Unsigned(x) < A2() * Unsigned(y);
     }
 
     // The row of region 1's point in column x (before its last point).
@@ -172,15 +176,21 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
         return;
     const std::int64_t a = width - 1;
     const std::int64_t b = height - 1;
-    const EllipseQuadrant quadrant(a, b);
     // Doubled offset X from the centre is column left + (a + X) / 2; likewise for rows.
     const std::int64_t lastRow = std::min<std::int64_t>(top + b, m_clipBottom);
-    for (std::int64_t y = std::max<std::int64_t>(top, m_clipTop); y <= lastRow; ++y) {
-        const auto [lo, hi] = quadrant.Row(std::abs(2 * (y - top) - b));
-        BrushSpan(y, left + (a - lo) / 2 + 1, left + (a + lo) / 2 - 1);
-        PenSpan(y, left + (a - hi) / 2, left + (a - lo) / 2);
-        PenSpan(y, left + (a + lo) / 2, left + (a + hi) / 2);
-    }
+    const auto fill = [&](const auto& quadrant) {
+        for (std::int64_t y = std::max<std::int64_t>(top, m_clipTop); y <= lastRow; ++y) {
+            const auto [lo, hi] = quadrant.Row(std::abs(2 * (y - top) - b));
+            BrushSpan(y, left + (a - lo) / 2 + 1, left + (a + lo) / 2 - 1);
+            PenSpan(y, left + (a - hi) / 2, left + (a - lo) / 2);
+            PenSpan(y, left + (a + lo) / 2, left + (a + hi) / 2);
+        }
+    };
+    constexpr std::int64_t SmallAxes = std::int64_t{1} << 15;
+    if (a < SmallAxes && b < SmallAxes)
+        fill(EllipseQuadrant<std::uint64_t>(a, b));
+    else
+        fill(EllipseQuadrant<UInt128>(a, b));
 }
 
 } // namespace raster
