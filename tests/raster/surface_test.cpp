@@ -926,6 +926,32 @@ TEST(Clipping, HugeShapesDrawTheirVisiblePartByTheRules)
     }
 }
 
+// Shapes whose every coordinate lies within +-(2^28 - 1) are drawn in 64-bit arithmetic, those
+// beyond in 128 bits: at the largest small coordinates the 64-bit products must still be exact
+// (and, under the sanitizer, not overflow).
+TEST(Clipping, ShapesAtTheLimitOf64BitArithmeticDrawByTheRules)
+{
+    constexpr int Size = 64;
+    constexpr std::int32_t Small = (1 << 28) - 1;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::int32_t> near(Small - 64, Small);
+    std::uniform_int_distribution<std::int32_t> inside(0, Size - 1);
+    const auto edge = [&] {
+        const std::int32_t x = near(random), y = near(random);
+        return PixelPoint{random() % 2 ? x : -x, random() % 2 ? y : -y};
+    };
+    for (int k = 0; k < 500; ++k) {
+        const PixelPoint far = edge();
+        const PixelPoint through{inside(random), inside(random)};
+        ASSERT_TRUE(DrawsLikeTheReference(far, {2 * through.X - far.X, 2 * through.Y - far.Y}, Size, Size)) << "case " << k;
+        const std::vector<PixelPoint> polygon{far, edge(), {2 * through.X - far.X, 2 * through.Y - far.Y}, edge()};
+        const BrushStyle style = k % 2 ? BrushStyle::ForwardDiagonal : BrushStyle::Solid;
+        ASSERT_EQ(ToGrid(Render(Size, Size, [&](Surface& s) { s.Polygon(polygon); }, style)),
+                  ReferencePolygon(polygon, Size, Size, style))
+            << "case " << k;
+    }
+}
+
 // A clip rectangle removes the pixels outside it and leaves the ones inside as they are
 // drawn without it, whatever part of the image it covers.
 TEST(Clipping, ClipRectangleKeepsExactlyThePixelsInside)
