@@ -18,6 +18,8 @@ const TICKS = 32;
 // At 5 pixels a tick from the start position 80, tick 164 stands at 900, where Tick/worst starts.
 const TICKS_BEFORE = 164;
 const MEASUREMENTS_PER_ROUND = 20;
+// Passes timed together: some 50 ms each way.
+const PASSES = 10;
 // The case: 1006x497, size 10, 16 corners, speed 50, the corner path on.
 const CANVAS = [1006, 497];
 const CASE_FIELDS = { Edit1: '10', Edit2: '16', Edit3: '50' };
@@ -36,27 +38,35 @@ window.requestAnimationFrame = (callback) => {
 window.cancelAnimationFrame = () => { window.pageUpdate = null; };
 `;
 
-// Resets the cart, runs to the case's start, then times its ticks; milliseconds per tick. With
-// `update` false the canvas updates are dropped, but for the reset's, which draws the whole frame.
-function timeTicks(before, ticks, update) {
+// Milliseconds per tick of the case. Each pass resets the cart and runs to the case's start,
+// then through its ticks. Engines coarsen performance.now() (Chromium to 0.1 ms, Firefox to
+// 1 ms), which one pass of the case's 32 ticks hardly spans; so `passes` passes are timed whole,
+// with the case's ticks and without them, and the case's share is the difference. With `update`
+// false the canvas updates are dropped, but for the reset's, which draws the whole frame.
+function timeTicks(before, ticks, passes, update) {
   const runUpdate = () => {
     const pending = window.pageUpdate;
     window.pageUpdate = null;
     pending?.(performance.now());
   };
-  document.getElementById('Button2').click();
-  runUpdate();
-  window.dropUpdates = !update;
   const tick = () => {
     window.pageTick();
     runUpdate();
   };
-  for (let i = 0; i < before; ++i) tick();
-  const began = performance.now();
-  for (let i = 0; i < ticks; ++i) tick();
-  const perTick = (performance.now() - began) / ticks;
-  window.dropUpdates = false;
-  return perTick;
+  const timePasses = (caseTicks) => {
+    const began = performance.now();
+    for (let pass = 0; pass < passes; ++pass) {
+      document.getElementById('Button2').click();
+      runUpdate();
+      window.dropUpdates = !update;
+      for (let i = 0; i < before + caseTicks; ++i) tick();
+      window.dropUpdates = false;
+    }
+    return performance.now() - began;
+  };
+  const withCase = timePasses(ticks);
+  const withoutCase = timePasses(0);
+  return (withCase - withoutCase) / (passes * ticks);
 }
 
 function setUpCase(fields) {
@@ -73,7 +83,7 @@ function setUpCase(fields) {
 
 async function measure(engine, update) {
   const times = [];
-  for (let i = 0; i < MEASUREMENTS_PER_ROUND; ++i) times.push(await engine.evaluate(timeTicks, TICKS_BEFORE, TICKS, update));
+  for (let i = 0; i < MEASUREMENTS_PER_ROUND; ++i) times.push(await engine.evaluate(timeTicks, TICKS_BEFORE, TICKS, PASSES, update));
   return times;
 }
 

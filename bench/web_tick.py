@@ -10,9 +10,11 @@ exactly as the page runs it (Timer1Timer, then the canvas update of what changed
 waiting for the clock: the main thread's time per tick, draw and canvas update together. Each
 tick gets its own canvas update, where the running page folds about 1.7 ticks into one: the
 worst case. The redraw alone, its canvas updates dropped, is timed as well, so that the canvas
-update's share shows. Rounds of native Tick/worst (frame-bench, one process each round) and of
-each engine take turns, so that the machine's changing load falls on all; the ratio is of the
-means. bench/web_tick.mjs drives the engines, through the page tables' engine seam.
+update's share shows. Each page measurement times ten passes of the case at once, with and
+without its ticks, since the engines' clocks are too coarse for one pass. Rounds of native
+Tick/worst (frame-bench, one process each round) and of each engine take turns, so that the
+machine's changing load falls on all; the ratio is of the means. bench/web_tick.mjs drives the
+engines, through the page tables' engine seam.
 
 The download size is that of every file the page loads, compressed with gzip -9 as a web
 server would send it.
@@ -124,7 +126,7 @@ def main():
 
     native_mean, native_median = statistics.mean(native), statistics.median(native)
     print(f"Tick/worst/1006x497, per tick, {args.rounds} rounds taking turns "
-          f"({len(pages[0].tick)} page runs of 32 ticks per engine, {len(native)} native repetitions):")
+          f"({len(pages[0].tick)} page measurements of 10 x 32 ticks per engine, {len(native)} native repetitions):")
     print("                            mean    median   / native (mean, median)")
     print(f"  {'native':24} {native_mean * 1000:6.1f} us {native_median * 1000:6.1f} us")
     for page in pages:
