@@ -2,6 +2,9 @@
 
 #include "check/Check.h"
 #include "scene/Hyperbolic.h"
+#include "scene/QuickEvaluation.h"
+
+#include <optional>
 
 // Expressions are evaluated in long double and rounded to pixels from that value; yc and the
 // right wheel's centre x are named quantities and stored as doubles first.
@@ -36,11 +39,23 @@ CartPose ComputeCartPose(const SceneGeometry& g, double cartX, int baseline)
         Nearest(yc + 30.0L),
     };
 
-    // One roll angle for both wheels, from the rounded position.
-    pose.RollAngle = RollAngle(g, ReducePosition(g, xa).Position);
-    pose.LeftWheel = WheelCorners(g, pose.RollAngle, cartX, baseline);
+    // One roll angle for both wheels, from the rounded position: found in double, which the
+    // wheels take where all their corners lie clear of a tie, and otherwise in extended
+    // precision, from which every corner is then found (QuickEvaluation.h).
+    const double reduced = ReducePosition(g, xa).Position;
     const double rightCentreX = static_cast<double>(cartX + Extended(g.Wheelbase));
-    pose.RightWheel = WheelCorners(g, pose.RollAngle, rightCentreX, baseline);
+    const double quickRoll = detail::QuickRollAngle(g, reduced);
+    const std::optional<WheelPolygon> left = detail::QuickWheelCorners(g, quickRoll, cartX, baseline);
+    const std::optional<WheelPolygon> right = detail::QuickWheelCorners(g, quickRoll, rightCentreX, baseline);
+    if (left && right) {
+        pose.RollAngle = quickRoll;
+        pose.LeftWheel = *left;
+        pose.RightWheel = *right;
+    } else {
+        pose.RollAngle = RollAngle(g, reduced);
+        pose.LeftWheel = WheelCorners(g, pose.RollAngle, cartX, baseline);
+        pose.RightWheel = WheelCorners(g, pose.RollAngle, rightCentreX, baseline);
+    }
 
     // Axle dots, about the row of R_w.
     pose.DotRow = Nearest(Extended(baseline) - g.WheelRadius);

@@ -9,7 +9,7 @@ struct CartPose {
     std::int32_t LeftAxle = 0;  // xa = nearest(CartX)
     std::int32_t RightAxle = 0; // xb = nearest(xa + Wheelbase)
     std::int32_t DotRow = 0;    // yd = nearest(baseline - WheelRadius)
-    double RollAngle = 0;       // from the reduced position of xa
+    double RollAngle = 0;       // from the reduced position of xa; the double evaluation's where the wheels take it
     raster::PixelRect Body;
     WheelPolygon LeftWheel;
     WheelPolygon RightWheel;

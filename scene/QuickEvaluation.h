@@ -38,9 +38,14 @@
 // - Adding the axle or a wheel's centre, or the baseline, all below MaxQuickCoordinate =
 //   2^18, and the road's own sums round by half an ulp of that each: CoordinateRounding, four
 //   of them (6e-11).
+// - The wheels' roll angle phi = atan(sinh u), u = x' / (R_w c), is found in double too
+//   (QuickRollAngle). u's two roundings move phi by 2 eps u sech u <= 1.4 eps; sinh's error of
+//   2 eps, relative, by at most half that (d phi = tanh u sech u dy / y); atan's own, 2 ulp of a
+//   value below pi / 2, by 4 eps; and the extended angle is itself rounded to a double, by eps:
+//   RollAngleError, with room to spare (1.8e-15 radians). Times MaxRadius: 3.2e-13.
 // In all, a quick value lies within QuickError (1.1e-7) of the extended one, whose own
 // roundings are 2^11 times finer: TieMargin is more than eight times that. Wheel corners, which
-// take the roll angle as given and reduce nothing, carry only a share of these terms.
+// reduce nothing, carry only a share of these terms and the roll angle's.
 
 #include "check/Check.h"
 #include "scene/ExtendedBits.h"
@@ -117,8 +122,10 @@ inline constexpr double ThetaRounding = HalfUlpBelow(MaxCornerAngle);
 
 inline constexpr double CoordinateRounding = 4 * HalfUlpBelow(MaxQuickCoordinate);
 
+inline constexpr double RollAngleError = 16 * Eps;
+
 inline constexpr double QuickError = MaxSecant * (ReductionDrift + ArcWalkRounding)
-    + MaxRadius * (std::max(CoshError, CornerTrigError) + TurnError + ThetaRounding) + CoordinateRounding;
+    + MaxRadius * (std::max(CoshError, CornerTrigError) + TurnError + ThetaRounding + RollAngleError) + CoordinateRounding;
 
 // k high is exact.
 static_assert(MaxPeriodCount < double(std::uint64_t{1} << (DBL_MANT_DIG - PeriodHighBits)));
@@ -165,6 +172,16 @@ inline CosSin AngleSum(const CosSin& a, const CosSin& b)
 {
     return {a.Cos * b.Cos - a.Sin * b.Sin, a.Sin * b.Cos + a.Cos * b.Sin};
 }
+
+// The roll angle at that reduced position, in double: within RollAngleError of RollAngle's.
+inline double QuickRollAngle(const SceneGeometry& g, double reducedPosition)
+{
+    return std::atan(std::sinh(reducedPosition / (g.WheelRadius * g.CosHalfAngle)));
+}
+
+// The corners of one wheel at that roll angle in double, or nothing where one of them lies
+// within TieMargin of a tie, or the centre beyond the quick form's positions.
+std::optional<WheelPolygon> QuickWheelCorners(const SceneGeometry& g, double rollAngle, double centreX, int baseline);
 
 // Cosine and sine of psi - m gamma, the angle of corner m at roll angle 0. gamma and psi
 // depend on n alone and n gamma is 2 pi up to rounding (bounded above), so any integer m

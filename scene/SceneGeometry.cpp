@@ -150,24 +150,9 @@ double RollAngle(const SceneGeometry& g, double reducedPosition)
 
 WheelPolygon WheelCorners(const SceneGeometry& g, double rollAngle, double centreX, int baseline)
 {
-    // In double, by the angle sum of the roll angle and each corner's turn, while the centre is
-    // near enough for the double sum to keep the margin; exactly near a tie. The comparison
-    // is negated so that a NaN centre, which compares false, takes the exact path too.
-    if (!(std::abs(centreX) <= detail::MaxQuickPosition))
-        return WheelCornersExtended(g, rollAngle, centreX, baseline);
-    KANTROLLBAHN_CHECK(std::abs(baseline) <= detail::MaxQuickPosition);
-    const detail::CosSin roll{std::cos(rollAngle), std::sin(rollAngle)};
-    WheelPolygon wheel;
-    wheel.Count = g.CornerCount;
-    for (int k = 0; k < g.CornerCount; ++k) {
-        const detail::CosSin theta = detail::AngleSum(roll, detail::CornerTurn(g, k));
-        const auto x = detail::PixelClearOfTie(theta.Cos * g.WheelRadius + centreX);
-        const auto y = detail::PixelClearOfTie(theta.Sin * g.WheelRadius + (baseline - g.WheelRadius) - 1.0);
-        if (!x || !y)
-            return WheelCornersExtended(g, rollAngle, centreX, baseline);
-        wheel.Corners[k] = {*x, *y};
-    }
-    return wheel;
+    if (const std::optional<WheelPolygon> quick = detail::QuickWheelCorners(g, rollAngle, centreX, baseline))
+        return *quick;
+    return WheelCornersExtended(g, rollAngle, centreX, baseline);
 }
 
 namespace {
@@ -205,6 +190,28 @@ raster::IndexRange WheelRows(const SceneGeometry& g, int baseline)
 }
 
 namespace detail {
+
+std::optional<WheelPolygon> QuickWheelCorners(const SceneGeometry& g, double rollAngle, double centreX, int baseline)
+{
+    // By the angle sum of the roll angle and each corner's turn, while the centre is near enough
+    // for the double sum to keep the margin. The comparison is negated so that a NaN centre,
+    // which compares false, is refused too.
+    if (!(std::abs(centreX) <= MaxQuickPosition))
+        return std::nullopt;
+    KANTROLLBAHN_CHECK(std::abs(baseline) <= MaxQuickPosition);
+    const CosSin roll{std::cos(rollAngle), std::sin(rollAngle)};
+    WheelPolygon wheel;
+    wheel.Count = g.CornerCount;
+    for (int k = 0; k < g.CornerCount; ++k) {
+        const CosSin theta = AngleSum(roll, CornerTurn(g, k));
+        const auto x = PixelClearOfTie(theta.Cos * g.WheelRadius + centreX);
+        const auto y = PixelClearOfTie(theta.Sin * g.WheelRadius + (baseline - g.WheelRadius) - 1.0);
+        if (!x || !y)
+            return std::nullopt;
+        wheel.Corners[k] = {*x, *y};
+    }
+    return wheel;
+}
 
 const CosSin& CornerTurn(const SceneGeometry& g, int m)
 {

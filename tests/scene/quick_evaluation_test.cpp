@@ -4,6 +4,7 @@
 // the whole range the quick form serves and at baselines from the lowest drawing area to the
 // highest.
 
+#include "scene/CartPose.h"
 #include "scene/CornerPath.h"
 #include "scene/GeometryBounds.h"
 #include "scene/QuickEvaluation.h"
@@ -116,6 +117,34 @@ TEST_P(QuickEvaluation, WheelCornersAreTheExtendedCorners)
             for (double centre : {p + Fractions[i % 4], MaxQuickPosition - 2 + p + Fractions[(i + 1) % 4]}) {
                 ASSERT_EQ(corners(WheelCorners(g, roll, centre, baseline)), corners(WheelCornersExtended(g, roll, centre, baseline)))
                     << "s=" << s << " position=" << p << " centre=" << centre << " baseline=" << baseline;
+            }
+        }
+    }
+}
+
+// The cart's wheels take the roll angle found in double where their corners are clear of a tie:
+// it must lie within the margin's term of the extended one at every axle column of an arc, and
+// the corners must be those of the extended angle, near 0 and up to the end of the quick form.
+TEST_P(QuickEvaluation, CartWheelsAreTheExtendedRollAnglesCorners)
+{
+    const auto corners = [](const WheelPolygon& wheel) { return std::vector<raster::PixelPoint>(wheel.Points().begin(), wheel.Points().end()); };
+    for (int s = fields::SizeValue.Min; s <= fields::SizeValue.Max; ++s) {
+        const SceneGeometry g = ComputeSceneGeometry(GetParam(), s);
+        const int arcEnd = static_cast<int>(std::ceil(g.HalfArcWidth));
+        for (int p = -arcEnd; p <= arcEnd; ++p) {
+            const double reduced = ReducePosition(g, p).Position;
+            const double roll = RollAngle(g, reduced);
+            ASSERT_LE(std::abs(detail::QuickRollAngle(g, reduced) - roll), detail::margin::RollAngleError) << "s=" << s << " position=" << p;
+            const auto i = static_cast<std::size_t>(p + arcEnd);
+            const int baseline = Baselines[(i + static_cast<std::size_t>(s)) % std::size(Baselines)];
+            for (const double cartX : {p + 0.25 * static_cast<double>(i % 2), MaxQuickPosition - 2 * g.Wheelbase + p}) {
+                const CartPose pose = ComputeCartPose(g, cartX, baseline);
+                const double extendedRoll = RollAngle(g, ReducePosition(g, pose.LeftAxle).Position);
+                ASSERT_EQ(corners(pose.LeftWheel), corners(WheelCornersExtended(g, extendedRoll, cartX, baseline)))
+                    << "s=" << s << " cartX=" << cartX << " baseline=" << baseline;
+                const double rightCentre = static_cast<double>(cartX + static_cast<long double>(g.Wheelbase));
+                ASSERT_EQ(corners(pose.RightWheel), corners(WheelCornersExtended(g, extendedRoll, rightCentre, baseline)))
+                    << "s=" << s << " cartX=" << cartX << " baseline=" << baseline;
             }
         }
     }
