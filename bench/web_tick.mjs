@@ -17,9 +17,10 @@ import { serve } from '../tests/web/support/server.mjs';
 const TICKS = 32;
 // At 5 pixels a tick from the start position 80, tick 164 stands at 900, where Tick/worst starts.
 const TICKS_BEFORE = 164;
-const MEASUREMENTS_PER_ROUND = 20;
-// Passes timed together: some 50 ms each way.
-const PASSES = 10;
+const MEASUREMENTS_PER_ROUND = 10;
+// Passes timed together: some 200 ms each way, so that even a clock of 1 ms steps resolves the
+// case's tick to 0.8 us in each measurement.
+const PASSES = 40;
 // The case: 1006x497, size 10, 16 corners, speed 50, the corner path on.
 const CANVAS = [1006, 497];
 const CASE_FIELDS = { Edit1: '10', Edit2: '16', Edit3: '50' };

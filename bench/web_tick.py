@@ -10,7 +10,7 @@ exactly as the page runs it (Timer1Timer, then the canvas update of what changed
 waiting for the clock: the main thread's time per tick, draw and canvas update together. Each
 tick gets its own canvas update, where the running page folds about 1.7 ticks into one: the
 worst case. The redraw alone, its canvas updates dropped, is timed as well, so that the canvas
-update's share shows. Each page measurement times ten passes of the case at once, with and
+update's share shows. Each page measurement times forty passes of the case at once, with and
 without its ticks, since the engines' clocks are too coarse for one pass. Rounds of native
 Tick/worst (frame-bench, one process each round) and of each engine take turns, so that the
 machine's changing load falls on all; the ratio is of the means. bench/web_tick.mjs drives the
@@ -33,7 +33,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ENGINES = ("chromium", "firefox", "webkit")
-# Starting a browser, and a round of 40 measurements under load.
+# Starting a browser, and a round of 20 measurements under load.
 ROUND_TIMEOUT_SECONDS = 300
 
 # What the page itself names, the app's manifest aside: its style sheet, icon, modules and
@@ -126,7 +126,7 @@ def main():
 
     native_mean, native_median = statistics.mean(native), statistics.median(native)
     print(f"Tick/worst/1006x497, per tick, {args.rounds} rounds taking turns "
-          f"({len(pages[0].tick)} page measurements of 10 x 32 ticks per engine, {len(native)} native repetitions):")
+          f"({len(pages[0].tick)} page measurements of 40 x 32 ticks per engine, {len(native)} native repetitions):")
     print("                            mean    median   / native (mean, median)")
     print(f"  {'native':24} {native_mean * 1000:6.1f} us {native_median * 1000:6.1f} us")
     for page in pages:
