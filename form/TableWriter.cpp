@@ -1,6 +1,7 @@
 #include "form/TableWriter.h"
 
 #include "check/Check.h"
+#include "form/Focus.h"
 #include "form/FormLayout.h"
 
 #include <algorithm>
@@ -166,6 +167,11 @@ void WriteTable(TableWriter& writer)
     for (const Control& control : Controls())
         WriteControl(writer, control);
     writer.EndArray();
+    writer.BeginArray("focusOrder");
+    for (const Control* control : FocusOrder())
+        writer.Text({}, control->Name);
+    writer.EndArray();
+    writer.Text("startFocus", StartFocus().Name);
 }
 
 } // namespace form

@@ -27,7 +27,8 @@ public:
     virtual void EndArray() = 0;
 };
 
-// The window's values, the shared captions and names, and every control in table order.
+// The window's values, the shared captions and names, every control in table order, and the
+// focus order's names and where the focus starts, as Focus.h gives them.
 void WriteTable(TableWriter& writer);
 
 // A colour 0xBBGGRR as CSS writes it: #rrggbb.

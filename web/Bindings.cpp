@@ -1,6 +1,6 @@
-// The form as the page's JavaScript sees it: the layout table to build the controls from, the
-// controls' readings as they change, the dispatch to run their events and keys through, the
-// spin buttons' rule and the frame's pixels to show.
+// The form as the page's JavaScript sees it: the controls' readings as they change, the dispatch
+// to run their events and keys through, the spin buttons' rule and the frame's pixels to show.
+// The table the controls are built from is the page script's own (table.js).
 
 #include "check/Check.h"
 #include "form/ApplicationTitle.h"
@@ -9,7 +9,6 @@
 #include "form/FormLayout.h"
 #include "form/Keyboard.h"
 #include "form/SpinButtons.h"
-#include "form/TableWriter.h"
 #include "form/TimerSwitch.h"
 #include "raster/PixelPoint.h"
 
@@ -30,60 +29,6 @@
 namespace {
 
 using emscripten::val;
-
-// The table as a JavaScript object, with the keys of form-table.json, which the native build
-// writes from the same description. JavaScript objects are referred to, so each one goes into
-// its parent as soon as it is begun.
-class ObjectTableWriter final : public form::TableWriter {
-public:
-    val Written() const { return m_open.front(); }
-
-    // Through std::string, which the bindings hand over as UTF-8; a C string would go as Latin-1.
-    void Text(std::string_view key, std::string_view utf8) override { Put(key, val(std::string(utf8))); }
-    void Number(std::string_view key, int value) override { Put(key, val(value)); }
-    void BeginObject(std::string_view key) override { Open(key, val::object()); }
-    void EndObject() override { m_open.pop_back(); }
-    void BeginArray(std::string_view key) override { Open(key, val::array()); }
-    void EndArray() override { m_open.pop_back(); }
-
-private:
-    void Put(std::string_view key, const val& value)
-    {
-        if (key.empty())
-            m_open.back().call<void>("push", value);
-        else
-            m_open.back().set(std::string(key), value);
-    }
-
-    void Open(std::string_view key, val value)
-    {
-        Put(key, value);
-        m_open.push_back(std::move(value));
-    }
-
-    std::vector<val> m_open{val::object()};
-};
-
-val Layout()
-{
-    ObjectTableWriter writer;
-    form::WriteTable(writer);
-    return writer.Written();
-}
-
-// The names of the controls in focus order: the order the page appends them in.
-val FocusOrder()
-{
-    val names = val::array();
-    for (const form::Control* control : form::FocusOrder())
-        names.call<void>("push", std::string(control->Name));
-    return names;
-}
-
-std::string StartFocus()
-{
-    return std::string(form::StartFocus().Name);
-}
 
 // What the handlers read from the controls, as the page last handed it over; the texts are
 // JavaScript's UTF-16 strings.
@@ -284,9 +229,6 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
 {
     using namespace emscripten;
 
-    function("Layout", &Layout);
-    function("FocusOrder", &FocusOrder);
-    function("StartFocus", &StartFocus);
     // The parts with events that no row of the layout names.
     constant("FormName", std::string(form::FormName));
     constant("TimerName", std::string(form::TimerName));

@@ -3,7 +3,7 @@
 // style sheet's, whose rules the build wrote from the same table: each box carries its
 // control's name as data-control for them.
 
-import { controls, core, layout } from './core.js';
+import { controls, layout } from './table.js';
 
 /** A push button with its caption, and a name of its own for a screen reader where it has one. */
 export function button(text, accessibleName) {
@@ -99,7 +99,7 @@ export function buildForm() {
   }
   // Appended in focus order, so that the document's order is the tab order; the form itself is
   // the parent of the top ones.
-  const focusOrder = core.FocusOrder();
+  const { focusOrder } = layout;
   const rest = layout.controls.filter((control) => !focusOrder.includes(control.name)).map((control) => control.name);
   for (const name of [...rest, ...focusOrder])
     (placed.get(controls.get(name).parent) ?? form1).append(placed.get(name));

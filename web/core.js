@@ -2,20 +2,6 @@
 // as the bindings (Bindings.cpp) give it.
 
 /**
- * @typedef {{ family: string, pixelHeight: number }} PixelFont
- * @typedef {{ [member: string]: number }} FieldRange
- * @typedef {{
- *   kind: 'panel' | 'paintBox' | 'label' | 'edit' | 'upDown' | 'checkBox' | 'button',
- *   name: string, parent: string, left: number, top: number, width: number, height: number,
- *   text: string, accessibleName: string, buddy: string, tabOrder: number,
- *   font?: PixelFont, range?: FieldRange,
- * }} Control
- * @typedef {{
- *   window: { caption: string, clientWidth: number, clientHeight: number, color: number, font: PixelFont },
- *   panelColor: number, timerIntervalMs: number, stoppedCaption: string, runningCaption: string,
- *   upButtonName: string, downButtonName: string, controls: Control[],
- * }} Layout
- *   The form's table; colours are 0xBBGGRR.
  * @typedef {{ X1: number, Y1: number, X2: number, Y2: number }} PixelRect
  *   A rectangle of the frame, half-open: columns X1..X2-1, rows Y1..Y2-1.
  * @typedef {{ description?: string }} Repaint
@@ -48,7 +34,6 @@
  *   size, and a view empties when the memory grows.
  * @typedef {{ value: number }} EnumValue
  * @typedef {{
- *   Layout(): Layout, FocusOrder(): string[], StartFocus(): string,
  *   FormName: string, TimerName: string,
  *   Form: new (ticks: Ticks) => Form,
  *   Event: { [name: string]: EnumValue },
@@ -96,7 +81,3 @@ function instantiatePreloaded(imports, receiveInstance) {
 const { default: createKantrollbahn } = simd ? await import('./kantrollbahn.simd.js') : await import('./kantrollbahn.js');
 /** @type {Core} */
 export const core = await createKantrollbahn(preloadedModule === null ? {} : { instantiateWasm: instantiatePreloaded });
-/** @type {Layout} */
-export const layout = core.Layout();
-/** The table's rows by name. @type {Map<string, Control>} */
-export const controls = new Map(layout.controls.map((control) => [control.name, control]));

@@ -4,7 +4,8 @@
 
 import { button } from './build-form.js';
 import { DrawingArea } from './canvas.js';
-import { controls, core, layout } from './core.js';
+import { core } from './core.js';
+import { controls, layout } from './table.js';
 
 /** @typedef {import('./core.js').Changes} Changes */
 

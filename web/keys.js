@@ -1,6 +1,7 @@
 // The spin buttons beside the fields, and the arrow keys, which the form's keyboard table runs.
 
-import { controls, core, layout } from './core.js';
+import { core } from './core.js';
+import { controls, layout } from './table.js';
 
 // A held spin button repeats after this long, then at this interval, as Qt's buttons do.
 const RepeatDelayMs = 300;

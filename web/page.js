@@ -3,10 +3,10 @@
 // starts the page and wires its parts together, once.
 
 import { buildForm } from './build-form.js';
-import { core } from './core.js';
 import { FormEvents } from './events.js';
 import { wireKeys, wireSpinButtons } from './keys.js';
 import { Link } from './link.js';
+import { layout } from './table.js';
 
 // The served page's word for where its modules do not load, opened as a file or in a sandboxed
 // frame without its origin: this script runs only where they do. The one file has none.
@@ -26,7 +26,7 @@ events.start();
 // Alone in its tab, the page starts in its first field, as the window does. In a frame the focus
 // stays with the host's page, which it would otherwise leave, scrolled to the frame.
 if (window.self === window.top) {
-  const element = elements.get(core.StartFocus());
+  const element = elements.get(layout.startFocus);
   element.focus();
   element.select?.();
 }

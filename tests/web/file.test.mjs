@@ -85,9 +85,9 @@ async function checkServedBuildFromTheDisk({ engine, site }) {
   }
 }
 
-// The desktop table on the one file. Its checks that read the form's own tables from the served
-// glue module are left out: the one file holds it inline, not as a file.
-const FROM_THE_SERVED_GLUE = new Set(['keyboard table', "the boxes stand where the form's table puts them"]);
+// The desktop table on the one file. Its check that reads the form's keyboard table from the
+// served glue module is left out: the one file holds it inline, not as a file.
+const FROM_THE_SERVED_GLUE = new Set(['keyboard table']);
 const onTheOneFile = desktopChecks.filter((check) => !FROM_THE_SERVED_GLUE.has(check.name)).map((check) => ({
   ...check,
   name: `one file: ${check.name}`,

@@ -2,6 +2,7 @@
 // file.test.mjs on the one file. Each check takes its page from ctx.open().
 
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import {
   checkControlsAreWhatTheySay, checkNoLayoutShift, FIELDS, PAINTED_BEFORE_THE_SCRIPT, START, START_POSITION, waitFor,
 } from './page.mjs';
@@ -391,12 +392,11 @@ async function checkSizeChange({ open, engine }) {
 
 /** Each box stands where the form's table puts it, at the size it gives, in its colours and
  * fonts: the style sheet's rules that the build writes from the table reach every box. The table
- * comes from the served page's own WebAssembly module. */
-async function checkBoxesStandWhereTheTablePutsThem({ open }) {
+ * is the one the build wrote for the page's script. */
+async function checkBoxesStandWhereTheTablePutsThem({ open, formTable }) {
+  const layout = JSON.parse(await readFile(formTable, 'utf8'));
   const page = await open();
-  const differences = await page.evaluate(async () => {
-    const { default: load } = await import(new URL('kantrollbahn.js', document.baseURI).href);
-    const layout = (await load()).Layout();
+  const differences = await page.evaluate((layout) => {
     const form = document.getElementById('Form1');
     const boxOf = (name) => (name === form.id ? form : form.querySelector(`[data-control="${name}"]`));
     const found = [];
@@ -426,7 +426,7 @@ async function checkBoxesStandWhereTheTablePutsThem({ open }) {
       if (control.kind === 'panel') expectLook(control.name, layout.panelColor, control.font);
     }
     return found;
-  });
+  }, layout);
   assert.deepEqual(differences, [], "the boxes against the form's table");
 }
 

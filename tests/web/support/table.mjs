@@ -28,6 +28,8 @@ class TableRun {
     this.engineName = engineName;
     this.site = path.resolve(site);
     this.singleFile = path.join(this.site, '..', 'single', 'kantrollbahn.html');
+    // The form's table as the web build wrote it, which the page's script holds.
+    this.formTable = path.join(this.site, '..', 'form-table.json');
     this.renderFrame = renderFrame;
     this.renderAnimation = renderAnimation;
     this.open = null;
@@ -104,6 +106,7 @@ export function runTable(checks) {
         engineName: table.engineName,
         site: table.site,
         singleFile: table.singleFile,
+        formTable: table.formTable,
         server,
         tools,
         work: tools.work,
