@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace form {
 namespace {
@@ -75,6 +78,16 @@ void WriteControl(TableWriter& writer, const Control& control)
     writer.EndObject();
 }
 
+// The parts one after the other, appended: GCC 12 takes a literal + std::string for an
+// overlapping copy (-Wrestrict).
+std::string Joined(std::initializer_list<std::string_view> parts)
+{
+    std::string joined;
+    for (const std::string_view part : parts)
+        joined.append(part);
+    return joined;
+}
+
 // One box's rule: its place, then its own values.
 class CssRule {
 public:
@@ -98,7 +111,7 @@ public:
 
     void Font(const PixelFont& font)
     {
-        Value("font-family", "\"" + std::string(font.Family) + "\", sans-serif");
+        Value("font-family", Joined({"\"", font.Family, "\", sans-serif"}));
         Value("font-size", Pixels(font.PixelHeight));
     }
 
@@ -138,7 +151,7 @@ void WritePageFacts(std::ostream& out)
 void WriteStyleSheet(std::ostream& out)
 {
     {
-        CssRule form(out, "#" + std::string(FormName), {0, 0, Window.ClientWidth, Window.ClientHeight});
+        CssRule form(out, Joined({"#", FormName}), {0, 0, Window.ClientWidth, Window.ClientHeight});
         const Rect& drawingArea = PaintBoxRow().Bounds;
         form.Value("--paint-box-aspect-ratio",
                    std::to_string(drawingArea.Width) + " / " + std::to_string(drawingArea.Height));
@@ -146,7 +159,7 @@ void WriteStyleSheet(std::ostream& out)
         form.Font(Window.Font);
     }
     for (const Control& control : Controls()) {
-        CssRule box(out, "[data-control=\"" + std::string(control.Name) + "\"]", control.Bounds);
+        CssRule box(out, Joined({"[data-control=\"", control.Name, "\"]"}), control.Bounds);
         if (control.Kind == ControlKind::Panel)
             box.Value("background", CssColor(PanelColor));
         if (!control.Font.Family.empty())
