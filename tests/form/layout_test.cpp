@@ -237,7 +237,8 @@ private:
 };
 
 // The description closes all it opens and writes every control in table order, with its own
-// values, the range of spin buttons and the font of controls that have their own.
+// values, the range of spin buttons and the font of controls that have their own; then the
+// focus order, by name, and the control that has the focus first.
 TEST(TableWriter, WritesEachControlWithItsValues)
 {
     PathWriter writer;
@@ -261,6 +262,11 @@ TEST(TableWriter, WritesEachControlWithItsValues)
         }
     }
     EXPECT_FALSE(writer.Values.contains("controls/" + std::to_string(controls.size()) + "/name"));
+    const std::vector<const Control*> focusOrder = form::FocusOrder();
+    for (std::size_t i = 0; i < focusOrder.size(); ++i)
+        EXPECT_EQ(writer.Values.at("focusOrder/" + std::to_string(i)), focusOrder[i]->Name);
+    EXPECT_FALSE(writer.Values.contains("focusOrder/" + std::to_string(focusOrder.size())));
+    EXPECT_EQ(writer.Values.at("startFocus"), form::StartFocus().Name);
 }
 
 // CSS writes the colour red first; the table holds it blue first, each channel one byte.
