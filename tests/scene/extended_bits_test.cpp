@@ -75,8 +75,8 @@ TEST(NearestOfBinary128, AgreesWithTheLibraryOnDoubles)
         for (const double offset : {0.0, 0.25, 0.5, 0.75}) {
             double value = base + offset;
             for (int step = 0; step < 64; ++step) {
-                for (const double signed_ : {value, -value})
-                    EXPECT_EQ(NearestOf(Quad(signed_)), static_cast<std::int32_t>(std::llrint(signed_))) << signed_;
+                for (const double sample : {value, -value})
+                    EXPECT_EQ(NearestOf(Quad(sample)), static_cast<std::int32_t>(std::llrint(sample))) << sample;
                 value = std::nextafter(value, 0.0);
             }
         }
