@@ -103,10 +103,13 @@ void ForEachEdge(std::span<const PixelPoint> points, F f)
     return edges;
 }
 
-// Insertion sort by crossing: from row to row the order changes only where edges cross.
+// Insertion sort by crossing: from row to row the order changes only where edges cross. An edge
+// already in place is not copied: on most rows none moves, and an edge is seven words.
 void SortByCrossing(Edge* edges, std::size_t count)
 {
     for (std::size_t i = 1; i < count; ++i) {
+        if (edges[i - 1].crossing.Value() <= edges[i].crossing.Value())
+            continue;
         const Edge e = edges[i];
         std::size_t j = i;
         for (; j > 0 && edges[j - 1].crossing.Value() > e.crossing.Value(); --j)
@@ -131,8 +134,10 @@ void Surface::FillPolygon(std::span<const PixelPoint> points)
     while (active > 0 || next < edges.size()) {
         if (active == 0)
             y = edges[next].rows.First; // skip rows that no edge crosses
-        while (next < edges.size() && edges[next].rows.First == y)
-            edges[active++] = edges[next++];
+        // Edges are moved only to close a gap: until an edge ends, each stays where it is.
+        for (; next < edges.size() && edges[next].rows.First == y; ++next, ++active)
+            if (active != next)
+                edges[active] = edges[next];
         SortByCrossing(edges.data(), active);
         for (std::size_t k = 0; k + 1 < active; k += 2)
             BrushSpan(y, edges[k].crossing.Value(), edges[k + 1].crossing.Value() - 1);
@@ -141,7 +146,9 @@ void Surface::FillPolygon(std::span<const PixelPoint> points)
             if (edges[k].rows.End == y + 1)
                 continue;
             edges[k].crossing.Next();
-            edges[kept++] = edges[k];
+            if (kept != k)
+                edges[kept] = edges[k];
+            ++kept;
         }
         active = kept;
         ++y;
