@@ -18,10 +18,13 @@ namespace {
 // What the frame shows, in the words a screen reader speaks.
 std::string DescribeScene(const scene::FrameInput& input)
 {
-    std::string description = "Wagen mit " + std::to_string(input.CornerCount) + "-eckigen Rädern, Größe "
-        + std::to_string(input.SizeValue);
+    // Built at every redraw: room for the longest, so that it allocates once.
+    std::string description;
+    description.reserve(64);
+    description.append("Wagen mit ").append(std::to_string(input.CornerCount)).append("-eckigen Rädern, Größe ")
+        .append(std::to_string(input.SizeValue));
     if (input.ShowCornerPath)
-        description += ", Kurve gezeichnet";
+        description.append(", Kurve gezeichnet");
     return description;
 }
 
