@@ -66,12 +66,30 @@ val Text(std::string_view utf8)
     return val(std::string(utf8));
 }
 
+// The changes of a redraw that says nothing new, which nearly every tick makes: one object, made
+// once and frozen, where building it would cost the tick six calls out to JavaScript.
+const val& RepaintOnly()
+{
+    static const val changes = [] {
+        const val freeze = val::global("Object")["freeze"];
+        val page = val::object();
+        page.set("repaint", freeze(val::object()));
+        return freeze(page);
+    }();
+    return changes;
+}
+
 // What changed, as an object that holds only the members that did: caption (control, text),
 // repaint (description, only when it is new: a frame that only moves the cart says nothing new),
 // failure (title, text), focus, step (spinButtons, direction), pressed, keyTaken. The changed
 // rectangle is not among them: the form keeps it until the canvas is updated.
 val PageChanges(const form::Changes& changes, form::ShownDescription& shownDescription)
 {
+    const bool newDescription = changes.Redrawn && shownDescription.Update(changes.Redrawn->Description);
+    const bool onlyRedrawn = changes.Redrawn && !changes.NewCaption && !changes.Failure && changes.Focus.empty()
+        && !changes.Step && changes.Pressed.empty() && !changes.KeyTaken;
+    if (onlyRedrawn && !newDescription)
+        return RepaintOnly();
     val page = val::object();
     if (changes.NewCaption) {
         val caption = val::object();
@@ -81,7 +99,7 @@ val PageChanges(const form::Changes& changes, form::ShownDescription& shownDescr
     }
     if (changes.Redrawn) {
         val repaint = val::object();
-        if (shownDescription.Update(changes.Redrawn->Description))
+        if (newDescription)
             repaint.set("description", Text(changes.Redrawn->Description));
         page.set("repaint", repaint);
     }
@@ -181,12 +199,16 @@ public:
         return val(text);
     }
 
-    // The union of the frame's rectangles that changed since the last call, or null when none
-    // did; the canvas shows that much of the frame.
+    // The union of the frame's rectangles that changed since the last call, as a view of its
+    // edges X1, Y1, X2, Y2 to be read before any other call, or null when none did; the canvas
+    // shows that much of the frame. A view costs the tick less than an object of four members.
     val TakeChanged()
     {
         const raster::PixelRect changed = std::exchange(m_unshown, {});
-        return changed.Empty() ? val::null() : val(changed);
+        if (changed.Empty())
+            return val::null();
+        m_takenEdges = {changed.X1, changed.Y1, changed.X2, changed.Y2};
+        return val(emscripten::typed_memory_view(m_takenEdges.size(), m_takenEdges.data()));
     }
 
     int FrameWidth() const { return m_form.Frame().Width(); }
@@ -212,6 +234,7 @@ private:
     ControlReadings m_readings;
     std::vector<std::pair<const form::Control*, form::SpinButtons>> m_spinButtons; // by the table's rows
     raster::PixelRect m_unshown;
+    std::array<std::int32_t, 4> m_takenEdges{}; // what TakeChanged gave last
     form::ShownDescription m_description;
     // What the frame's bytes were when NewFrameBytes last gave a view of them.
     struct FrameBytes {
@@ -232,12 +255,6 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
     // The parts with events that no row of the layout names.
     constant("FormName", std::string(form::FormName));
     constant("TimerName", std::string(form::TimerName));
-
-    value_object<raster::PixelRect>("PixelRect")
-        .field("X1", &raster::PixelRect::X1)
-        .field("Y1", &raster::PixelRect::Y1)
-        .field("X2", &raster::PixelRect::X2)
-        .field("Y2", &raster::PixelRect::Y2);
 
     class_<Form>("Form")
         .constructor<val>()

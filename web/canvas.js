@@ -33,13 +33,13 @@ export class DrawingArea {
     this.updateRequest = 0;
     const changed = this.form.TakeChanged();
     if (changed === null) return;
+    const [x1, y1, x2, y2] = changed;
     // The image shows the module's frame as it is, until the module says its bytes are elsewhere.
     const bytes = this.form.NewFrameBytes();
     if (bytes !== null) {
       this.imageData = new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length), this.form.FrameWidth());
     }
-    const { X1, Y1, X2, Y2 } = changed;
-    this.context.putImageData(this.imageData, 0, 0, X1, Y1, X2 - X1, Y2 - Y1);
+    this.context.putImageData(this.imageData, 0, 0, x1, y1, x2 - x1, y2 - y1);
   }
 
   /**

@@ -2,8 +2,9 @@
 // as the bindings (Bindings.cpp) give it.
 
 /**
- * @typedef {{ X1: number, Y1: number, X2: number, Y2: number }} PixelRect
- *   A rectangle of the frame, half-open: columns X1..X2-1, rows Y1..Y2-1.
+ * @typedef {Int32Array} PixelRect
+ *   A rectangle of the frame by its edges [X1, Y1, X2, Y2], half-open: columns X1..X2-1, rows
+ *   Y1..Y2-1. It is a view of the module's memory: read it before the next call.
  * @typedef {{ description?: string }} Repaint
  *   A redraw, with what the frame shows in words where that is new.
  * @typedef {{
