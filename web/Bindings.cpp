@@ -179,6 +179,10 @@ public:
         return PageChanges(changes, m_description);
     }
 
+    // The timer's event, a hundred times a second: its part's name does not cross over each time,
+    // which would cost the tick two calls into the module's allocator.
+    val Tick() { return Run(std::string(form::TimerName), form::Event::Tick); }
+
     val Press(const std::string& focused, form::Key key, bool repeated)
     {
         return PageChanges(form::Form::Press(focused, key, repeated), m_description);
@@ -252,9 +256,8 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
 {
     using namespace emscripten;
 
-    // The parts with events that no row of the layout names.
+    // The part with events that no row of the layout names, other than the timer (Tick).
     constant("FormName", std::string(form::FormName));
-    constant("TimerName", std::string(form::TimerName));
 
     class_<Form>("Form")
         .constructor<val>()
@@ -262,6 +265,7 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
         .function("SetChecked", &Form::SetChecked)
         .function("SetPaintBoxSize", &Form::SetPaintBoxSize)
         .function("Run", &Form::Run)
+        .function("Tick", &Form::Tick)
         .function("Press", &Form::Press)
         .function("Step", &Form::Step)
         .function("TakeChanged", &Form::TakeChanged)

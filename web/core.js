@@ -20,22 +20,22 @@
  * @typedef {{
  *   SetText(field: string, text: string): void, SetChecked(checked: boolean): void,
  *   SetPaintBoxSize(width: number, height: number): void,
- *   Run(part: string, event: EnumValue): Changes,
+ *   Run(part: string, event: EnumValue): Changes, Tick(): Changes,
  *   Press(focused: string, key: EnumValue, repeated: boolean): Changes,
  *   Step(spinButtons: string, direction: number): string | null,
  *   TakeChanged(): PixelRect | null,
  *   FrameWidth(): number, NewFrameBytes(): Uint8Array | null,
  * }} Form
  *   The form on the readings handed over with the Set functions, each once it changes. Run
- *   runs the handler of a part's event (a control's, FormName's or TimerName's); Step gives
- *   the field's new text, which the form then holds, or null at the range's end. TakeChanged
- *   gives the union of the frame's rectangles changed since it was last called. NewFrameBytes
- *   gives a view of the frame's bytes, which ImageData takes as they are, when the view it gave
- *   last no longer shows them, and null while it does: the pixels move with a redraw at another
- *   size, and a view empties when the memory grows.
+ *   runs the handler of a part's event (a control's or FormName's), and Tick that of the
+ *   timer's tick; Step gives the field's new text, which the form then holds, or null at the
+ *   range's end. TakeChanged gives the union of the frame's rectangles changed since it was
+ *   last called. NewFrameBytes gives a view of the frame's bytes, which ImageData takes as they
+ *   are, when the view it gave last no longer shows them, and null while it does: the pixels
+ *   move with a redraw at another size, and a view empties when the memory grows.
  * @typedef {{ value: number }} EnumValue
  * @typedef {{
- *   FormName: string, TimerName: string,
+ *   FormName: string,
  *   Form: new (ticks: Ticks) => Form,
  *   Event: { [name: string]: EnumValue },
  *   Key: { [name: string]: EnumValue }, FocusedKind: { [name: string]: EnumValue },

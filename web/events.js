@@ -69,7 +69,7 @@ export class FormEvents {
     this.form = new core.Form({
       // A browser gives each timer a positive handle; none is no timer, which the form reports.
       start: () => {
-        interval = setInterval(() => this.run(core.TimerName, core.Event.Tick), layout.timerIntervalMs);
+        interval = setInterval(() => this.apply(this.form.Tick()), layout.timerIntervalMs);
         return interval > 0;
       },
       stop() {
