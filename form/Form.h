@@ -60,6 +60,12 @@ struct Changes {
     // The key was the form's: the toolkit does nothing more with it. A key the form leaves to
     // the toolkit is one that edits a field's text or moves its caret.
     bool KeyTaken = false;
+
+    // A redraw and nothing else, as a tick's changes are.
+    bool OnlyRedrawn() const
+    {
+        return Redrawn && !NewCaption && !Failure && Focus.empty() && !Step && Pressed.empty() && !KeyTaken;
+    }
 };
 
 class Form {

@@ -45,8 +45,9 @@ CartPose ComputeCartPose(const SceneGeometry& g, double cartX, int baseline)
     const double reduced = ReducePosition(g, xa).Position;
     const double rightCentreX = static_cast<double>(cartX + Extended(g.Wheelbase));
     const double quickRoll = detail::QuickRollAngle(g, reduced);
-    const std::optional<WheelPolygon> left = detail::QuickWheelCorners(g, quickRoll, cartX, baseline);
-    const std::optional<WheelPolygon> right = detail::QuickWheelCorners(g, quickRoll, rightCentreX, baseline);
+    const detail::CosSin roll = detail::CosSinOf(quickRoll);
+    const std::optional<WheelPolygon> left = detail::QuickWheelCorners(g, roll, cartX, baseline);
+    const std::optional<WheelPolygon> right = detail::QuickWheelCorners(g, roll, rightCentreX, baseline);
     if (left && right) {
         pose.RollAngle = quickRoll;
         pose.LeftWheel = *left;

@@ -167,6 +167,11 @@ struct CosSin {
     double Sin = 0;
 };
 
+inline CosSin CosSinOf(double angle)
+{
+    return {std::cos(angle), std::sin(angle)};
+}
+
 // Cosine and sine of a + b.
 inline CosSin AngleSum(const CosSin& a, const CosSin& b)
 {
@@ -179,9 +184,10 @@ inline double QuickRollAngle(const SceneGeometry& g, double reducedPosition)
     return std::atan(std::sinh(reducedPosition / (g.WheelRadius * g.CosHalfAngle)));
 }
 
-// The corners of one wheel at that roll angle in double, or nothing where one of them lies
-// within TieMargin of a tie, or the centre beyond the quick form's positions.
-std::optional<WheelPolygon> QuickWheelCorners(const SceneGeometry& g, double rollAngle, double centreX, int baseline);
+// The corners of one wheel at the roll angle whose cosine and sine are `roll`, in double, or
+// nothing where one of them lies within TieMargin of a tie, or the centre beyond the quick
+// form's positions. Both wheels of a pose share the roll.
+std::optional<WheelPolygon> QuickWheelCorners(const SceneGeometry& g, const CosSin& roll, double centreX, int baseline);
 
 // Cosine and sine of psi - m gamma, the angle of corner m at roll angle 0. gamma and psi
 // depend on n alone and n gamma is 2 pi up to rounding (bounded above), so any integer m

@@ -150,7 +150,7 @@ double RollAngle(const SceneGeometry& g, double reducedPosition)
 
 WheelPolygon WheelCorners(const SceneGeometry& g, double rollAngle, double centreX, int baseline)
 {
-    if (const std::optional<WheelPolygon> quick = detail::QuickWheelCorners(g, rollAngle, centreX, baseline))
+    if (const std::optional<WheelPolygon> quick = detail::QuickWheelCorners(g, detail::CosSinOf(rollAngle), centreX, baseline))
         return *quick;
     return WheelCornersExtended(g, rollAngle, centreX, baseline);
 }
@@ -191,7 +191,7 @@ raster::IndexRange WheelRows(const SceneGeometry& g, int baseline)
 
 namespace detail {
 
-std::optional<WheelPolygon> QuickWheelCorners(const SceneGeometry& g, double rollAngle, double centreX, int baseline)
+std::optional<WheelPolygon> QuickWheelCorners(const SceneGeometry& g, const CosSin& roll, double centreX, int baseline)
 {
     // By the angle sum of the roll angle and each corner's turn, while the centre is near enough
     // for the double sum to keep the margin. The comparison is negated so that a NaN centre,
@@ -199,7 +199,6 @@ std::optional<WheelPolygon> QuickWheelCorners(const SceneGeometry& g, double rol
     if (!(std::abs(centreX) <= MaxQuickPosition))
         return std::nullopt;
     KANTROLLBAHN_CHECK(std::abs(baseline) <= MaxQuickPosition);
-    const CosSin roll{std::cos(rollAngle), std::sin(rollAngle)};
     WheelPolygon wheel;
     wheel.Count = g.CornerCount;
     for (int k = 0; k < g.CornerCount; ++k) {

@@ -86,9 +86,7 @@ const val& RepaintOnly()
 val PageChanges(const form::Changes& changes, form::ShownDescription& shownDescription)
 {
     const bool newDescription = changes.Redrawn && shownDescription.Update(changes.Redrawn->Description);
-    const bool onlyRedrawn = changes.Redrawn && !changes.NewCaption && !changes.Failure && changes.Focus.empty()
-        && !changes.Step && changes.Pressed.empty() && !changes.KeyTaken;
-    if (onlyRedrawn && !newDescription)
+    if (changes.OnlyRedrawn() && !newDescription)
         return RepaintOnly();
     val page = val::object();
     if (changes.NewCaption) {
