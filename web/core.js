@@ -44,13 +44,16 @@
  * }} Core
  */
 
-// A function that returns i8x16.popcnt of a zero vector: a SIMD instruction of the final set,
-// which every engine that runs the SIMD build validates. Safari before 16.4 has none.
+// A function that returns i8x16.popcnt of a zero vector after an empty try block: a SIMD
+// instruction of the final set and an exception handler, both of which the SIMD build uses. Safari
+// before 16.4 validates no such SIMD, Chromium before 95 no exception handling.
 const SimdProbe = new Uint8Array([
   0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // the header
   0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b, // one type: () -> v128
   0x03, 0x02, 0x01, 0x00, // one function of it
-  0x0a, 0x0a, 0x01, 0x08, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0xfd, 0x62, 0x0b, // i32.const 0, i8x16.splat, i8x16.popcnt
+  0x0a, 0x0e, 0x01, 0x0c, 0x00, // its body, without locals:
+  0x06, 0x40, 0x19, 0x0b, // try, catch_all, end
+  0x41, 0x00, 0xfd, 0x0f, 0xfd, 0x62, 0x0b, // i32.const 0, i8x16.splat, i8x16.popcnt
 ]);
 const simd = WebAssembly.validate(SimdProbe);
 
