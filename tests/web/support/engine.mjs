@@ -61,7 +61,8 @@ import { bounded } from './processes.mjs';
 
 /** The bound of every wait. */
 export const WAIT_MS = 30_000;
-const CALL_MS = 2 * WAIT_MS;
+/** The bound of a driver's call, which may itself wait up to WAIT_MS (a script's promise, a load). */
+export const CALL_MS = 2 * WAIT_MS;
 
 /**
  * What every engine session runs, before `options.preload`, before the page's own script. It counts the callbacks of every
@@ -103,8 +104,7 @@ export async function lacksOf(name, options = {}) {
 export async function startEngine(name, options = {}) {
   const { start } = await import(`./engines/${name}.mjs`);
   const engine = await start({ ...options, preload: SESSION_PRELOAD + (options.preload ?? '') });
-  // A driver's call that never answers is a failure, not a hang: every call is bounded. A call
-  // may itself wait up to WAIT_MS (a script's promise, a load), so its bound is longer. close()
+  // A driver's call that never answers is a failure, not a hang: every call is bounded. close()
   // bounds each of its own steps.
   return new Proxy(engine, {
     get(target, key) {

@@ -13,7 +13,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import webdriver from 'selenium-webdriver';
 import http from 'selenium-webdriver/http/index.js';
-import { WAIT_MS } from '../engine.mjs';
+import { CALL_MS, WAIT_MS } from '../engine.mjs';
 import { bounded, exitOf, killGroup } from '../processes.mjs';
 import { copyWithPreload, setPagePreload } from '../server.mjs';
 
@@ -115,6 +115,15 @@ async function startXvfb([width, height]) {
   }
 }
 
+// Each command to the driver bounded, those of starting and stopping a session too: a driver
+// whose MiniBrowser has gone may never answer (seen once, as a table started).
+function boundedExecutor(executor) {
+  const execute = executor.execute.bind(executor);
+  executor.execute = (command) => bounded(execute(command), CALL_MS,
+    `WebKitWebDriver did not answer ${command.getName()}`);
+  return executor;
+}
+
 export async function start({ ratio = 1, window = [1200, 800], phone = null, preload = '', work }) {
   if (!Number.isInteger(ratio)) throw new Error(lacks({ ratio }).get('ratio'));
   const started = [];
@@ -136,7 +145,7 @@ export async function start({ ratio = 1, window = [1200, 800], phone = null, pre
     delete env.WAYLAND_DISPLAY;
     started.push(startGroup('/usr/bin/WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], env));
     const url = `http://127.0.0.1:${port}`;
-    const executor = new http.Executor(new http.HttpClient(url));
+    const executor = boundedExecutor(new http.Executor(new http.HttpClient(url)));
     const capabilities = new webdriver.Capabilities({
       'webkitgtk:browserOptions': { binary: await miniBrowser(), args: ['--automation'] },
     });
