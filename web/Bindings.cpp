@@ -13,6 +13,7 @@
 #include "raster/PixelPoint.h"
 
 #include <emscripten/bind.h>
+#include <emscripten/em_macros.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
@@ -67,8 +68,8 @@ val Text(std::string_view utf8)
 }
 
 // The changes of a redraw that says nothing new, which nearly every tick makes: one object, made
-// once and frozen, where building it would cost the tick six calls out to JavaScript.
-const val& RepaintOnly()
+// once and frozen, where building it would cost six calls out to JavaScript.
+const val& RedrawnOnly()
 {
     static const val changes = [] {
         const val freeze = val::global("Object")["freeze"];
@@ -80,14 +81,11 @@ const val& RepaintOnly()
 }
 
 // What changed, as an object that holds only the members that did: caption (control, text),
-// repaint (description, only when it is new: a frame that only moves the cart says nothing new),
-// failure (title, text), focus, step (spinButtons, direction), pressed, keyTaken. The changed
-// rectangle is not among them: the form keeps it until the canvas is updated.
-val PageChanges(const form::Changes& changes, form::ShownDescription& shownDescription)
+// repaint (description, where it is new), failure (title, text), focus, step (spinButtons,
+// direction), pressed, keyTaken. The changed rectangle is not among them: the form keeps it
+// until the canvas is updated.
+val PageChanges(const form::Changes& changes, bool newDescription)
 {
-    const bool newDescription = changes.Redrawn && shownDescription.Update(changes.Redrawn->Description);
-    if (changes.OnlyRedrawn() && !newDescription)
-        return RepaintOnly();
     val page = val::object();
     if (changes.NewCaption) {
         val caption = val::object();
@@ -171,19 +169,27 @@ public:
     // The handler that the event of the part runs, on the readings as last handed over.
     val Run(const std::string& part, form::Event event)
     {
-        const form::Changes changes = m_form.Run(part, event, m_readings.View(), m_timer);
-        if (changes.Redrawn)
-            m_unshown = raster::Union(m_unshown, changes.Redrawn->Changed);
-        return PageChanges(changes, m_description);
+        return Said(Handle(part, event)).value_or(RedrawnOnly());
     }
 
-    // The timer's event, a hundred times a second: its part's name does not cross over each time,
-    // which would cost the tick two calls into the module's allocator.
-    val Tick() { return Run(std::string(form::TimerName), form::Event::Tick); }
+    // The timer's event, a hundred times a second: true where it only redrew, with nothing new to
+    // say, as nearly every tick does; otherwise its changes wait for TickChanges(). So a tick makes
+    // no call out to JavaScript, and its part's name does not cross over.
+    bool Tick()
+    {
+        m_tickChanges = Said(Handle(std::string(form::TimerName), form::Event::Tick));
+        return !m_tickChanges;
+    }
+
+    val TickChanges()
+    {
+        KANTROLLBAHN_CHECK(m_tickChanges);
+        return *std::exchange(m_tickChanges, std::nullopt);
+    }
 
     val Press(const std::string& focused, form::Key key, bool repeated)
     {
-        return PageChanges(form::Form::Press(focused, key, repeated), m_description);
+        return Said(form::Form::Press(focused, key, repeated)).value_or(RedrawnOnly());
     }
 
     // One step of the spin buttons with that name, from their field's text as handed over: the
@@ -201,36 +207,53 @@ public:
         return val(text);
     }
 
-    // The union of the frame's rectangles that changed since the last call, as a view of its
-    // edges X1, Y1, X2, Y2 to be read before any other call, or null when none did; the canvas
-    // shows that much of the frame. A view costs the tick less than an object of four members.
-    val TakeChanged()
+    // The union of the frame's rectangles that changed since the last call, as its edges X1, Y1,
+    // X2, Y2 in the module's memory, to be read before any other call; null when none did. The
+    // canvas shows that much of the frame.
+    const std::int32_t* TakeChanged()
     {
         const raster::PixelRect changed = std::exchange(m_unshown, {});
         if (changed.Empty())
-            return val::null();
+            return nullptr;
         m_takenEdges = {changed.X1, changed.Y1, changed.X2, changed.Y2};
-        return val(emscripten::typed_memory_view(m_takenEdges.size(), m_takenEdges.data()));
+        return m_takenEdges.data();
     }
 
-    int FrameWidth() const { return m_form.Frame().Width(); }
-
-    // A view of the frame's bytes, which a canvas's image data takes as they are, when the view
-    // given last no longer shows them; null while it does. The pixels move with a redraw at
-    // another size, and every view empties when the memory grows.
-    val NewFrameBytes()
+    // Where the frame's bytes are, which a canvas's image data takes as they are: their address,
+    // the frame's width and height, when the ones given last no longer show them; null while they
+    // do. The pixels move with a redraw at another size, and every view of them empties when the
+    // memory grows.
+    const void* NewFrameBytes()
     {
         const animation::KeptFrame& frame = m_form.Frame();
         KANTROLLBAHN_CHECK(frame.Stride() == frame.Width());
         const FrameBytes bytes{frame.Pixels(), frame.Width(), frame.Height(), __builtin_wasm_memory_size(0)};
         if (bytes == m_givenBytes)
-            return val::null();
+            return nullptr;
         m_givenBytes = bytes;
-        const std::size_t length = static_cast<std::size_t>(frame.Width()) * static_cast<std::size_t>(frame.Height()) * sizeof(std::uint32_t);
-        return val(emscripten::typed_memory_view(length, reinterpret_cast<const std::uint8_t*>(frame.Pixels())));
+        return &m_givenBytes;
     }
 
 private:
+    // The part's event run, and the rectangle it changed added to what the canvas has yet to show.
+    form::Changes Handle(std::string_view part, form::Event event)
+    {
+        form::Changes changes = m_form.Run(part, event, m_readings.View(), m_timer);
+        if (changes.Redrawn)
+            m_unshown = raster::Union(m_unshown, changes.Redrawn->Changed);
+        return changes;
+    }
+
+    // The page's object of the changes, or none where they are a redraw that says nothing new: no
+    // other member, and a description that is the one shown. A new one is kept as shown.
+    std::optional<val> Said(const form::Changes& changes)
+    {
+        const bool newDescription = changes.Redrawn && m_description.Update(changes.Redrawn->Description);
+        if (changes.OnlyRedrawn() && !newDescription)
+            return std::nullopt;
+        return PageChanges(changes, newDescription);
+    }
+
     form::Form m_form;
     PageTimer m_timer;
     ControlReadings m_readings;
@@ -238,17 +261,42 @@ private:
     raster::PixelRect m_unshown;
     std::array<std::int32_t, 4> m_takenEdges{}; // what TakeChanged gave last
     form::ShownDescription m_description;
-    // What the frame's bytes were when NewFrameBytes last gave a view of them.
+    std::optional<val> m_tickChanges; // of the last tick, where they said more than a redraw
+    // What the frame's bytes were when NewFrameBytes last gave them; the page reads the first
+    // three members.
     struct FrameBytes {
         const std::uint32_t* Pixels = nullptr;
-        int Width = 0;
-        int Height = 0;
+        std::int32_t Width = 0;
+        std::int32_t Height = 0;
         std::size_t MemoryPages = 0;
         bool operator==(const FrameBytes&) const = default;
     } m_givenBytes;
 };
 
 } // namespace
+
+// The calls of every tick, the timer's and the canvas update's, as the module's plain exports,
+// which take the form's address (Form.Address) and which core.js makes the Form's methods:
+// embind's invokers, made without generated code for the page's content policy, cost more than
+// these calls' own work, Firefox's 0.3 to 0.6 us a call against 0.01 for an export.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE bool FormTick(Form* form)
+{
+    return form->Tick();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::int32_t* FormTakeChanged(Form* form)
+{
+    return form->TakeChanged();
+}
+
+EMSCRIPTEN_KEEPALIVE const void* FormNewFrameBytes(Form* form)
+{
+    return form->NewFrameBytes();
+}
+
+} // extern "C"
 
 EMSCRIPTEN_BINDINGS(kantrollbahn)
 {
@@ -263,12 +311,12 @@ EMSCRIPTEN_BINDINGS(kantrollbahn)
         .function("SetChecked", &Form::SetChecked)
         .function("SetPaintBoxSize", &Form::SetPaintBoxSize)
         .function("Run", &Form::Run)
-        .function("Tick", &Form::Tick)
+        .function("TickChanges", &Form::TickChanges)
         .function("Press", &Form::Press)
         .function("Step", &Form::Step)
-        .function("TakeChanged", &Form::TakeChanged)
-        .function("FrameWidth", &Form::FrameWidth)
-        .function("NewFrameBytes", &Form::NewFrameBytes);
+        .function("Address", optional_override([](const Form& form) { return reinterpret_cast<std::uintptr_t>(&form); }));
+    // What Tick gives where the tick only redrew: the object itself, taken once all types are known.
+    function("RedrawnOnly", +[] { return RedrawnOnly(); });
 
     enum_<form::Event>("Event")
         .value("Created", form::Event::Created)

@@ -35,10 +35,8 @@ export class DrawingArea {
     if (changed === null) return;
     const [x1, y1, x2, y2] = changed;
     // The image shows the module's frame as it is, until the module says its bytes are elsewhere.
-    const bytes = this.form.NewFrameBytes();
-    if (bytes !== null) {
-      this.imageData = new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length), this.form.FrameWidth());
-    }
+    const frame = this.form.NewFrameBytes();
+    if (frame !== null) this.imageData = new ImageData(frame.bytes, frame.width);
     this.context.putImageData(this.imageData, 0, 0, x1, y1, x2 - x1, y2 - y1);
   }
 

@@ -23,25 +23,33 @@
  *   Run(part: string, event: EnumValue): Changes, Tick(): Changes,
  *   Press(focused: string, key: EnumValue, repeated: boolean): Changes,
  *   Step(spinButtons: string, direction: number): string | null,
- *   TakeChanged(): PixelRect | null,
- *   FrameWidth(): number, NewFrameBytes(): Uint8Array | null,
+ *   TakeChanged(): PixelRect | null, NewFrameBytes(): FrameBytes | null,
+ *   Address(): number, TickChanges(): Changes,
  * }} Form
  *   The form on the readings handed over with the Set functions, each once it changes. Run
  *   runs the handler of a part's event (a control's or FormName's), and Tick that of the
- *   timer's tick; Step gives the field's new text, which the form then holds, or null at the
- *   range's end. TakeChanged gives the union of the frame's rectangles changed since it was
- *   last called. NewFrameBytes gives a view of the frame's bytes, which ImageData takes as they
- *   are, when the view it gave last no longer shows them, and null while it does: the pixels
- *   move with a redraw at another size, and a view empties when the memory grows.
+ *   timer's tick, whose changes wait in TickChanges where they say more than a redraw; Step
+ *   gives the field's new text, which the form then holds, or null at the range's end.
+ *   TakeChanged gives the union of the frame's rectangles changed since it was
+ *   last called. NewFrameBytes gives the frame's bytes, when the ones it gave last no longer
+ *   show them, and null while they do: the pixels move with a redraw at another size, and a
+ *   view empties when the memory grows.
+ * @typedef {{ bytes: Uint8ClampedArray, width: number }} FrameBytes
+ *   A view of the frame's bytes, which ImageData takes as they are, and its width in pixels.
  * @typedef {{ value: number }} EnumValue
  * @typedef {{
- *   FormName: string,
+ *   FormName: string, RedrawnOnly(): Changes,
  *   Form: new (ticks: Ticks) => Form,
  *   Event: { [name: string]: EnumValue },
  *   Key: { [name: string]: EnumValue }, FocusedKind: { [name: string]: EnumValue },
  *   KeyAction: { [name: string]: EnumValue },
  *   ActionFor(key: EnumValue, focused: EnumValue): EnumValue,
+ *   _FormTick(form: number): number, _FormTakeChanged(form: number): number,
+ *   _FormNewFrameBytes(form: number): number, HEAP32: Int32Array,
  * }} Core
+ *   The exports that begin with an underscore take a form's Address(); _FormTick gives 1 where
+ *   the tick only redrew, the others an address in the module's memory, HEAP32, or 0 for none.
+ *   Bindings.cpp says what stands there.
  */
 
 // A function that returns i8x16.popcnt of a zero vector after an empty try block: a SIMD
@@ -85,3 +93,25 @@ function instantiatePreloaded(imports, receiveInstance) {
 const { default: createKantrollbahn } = simd ? await import('./kantrollbahn.simd.js') : await import('./kantrollbahn.js');
 /** @type {Core} */
 export const core = await createKantrollbahn(preloadedModule === null ? {} : { instantiateWasm: instantiatePreloaded });
+
+// The calls of every tick, the timer's and the canvas update's, go to the module's plain exports
+// (Bindings.cpp), with the form's address in its memory: embind's invokers, made without generated
+// code for the page's content policy, cost more than these calls' own work.
+const addressOf = (form) => (form.address ??= form.Address());
+const redrawnOnly = core.RedrawnOnly();
+Object.assign(core.Form.prototype, {
+  Tick() {
+    return core._FormTick(addressOf(this)) ? redrawnOnly : this.TickChanges();
+  },
+  TakeChanged() {
+    const at = core._FormTakeChanged(addressOf(this)) / 4;
+    return at === 0 ? null : core.HEAP32.subarray(at, at + 4);
+  },
+  NewFrameBytes() {
+    const at = core._FormNewFrameBytes(addressOf(this)) / 4;
+    if (at === 0) return null;
+    const { HEAP32: heap } = core;
+    const [pixels, width, height] = [heap[at], heap[at + 1], heap[at + 2]];
+    return { bytes: new Uint8ClampedArray(heap.buffer, pixels, width * height * 4), width };
+  },
+});
