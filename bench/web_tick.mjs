@@ -25,33 +25,40 @@ const PASSES = 40;
 const CANVAS = [1006, 497];
 const CASE_FIELDS = { Edit1: '10', Edit2: '16', Edit3: '50' };
 
-// The page's ticks and canvas updates, run when the bench says. While updates are dropped, a
-// request is refused (its id 0), so that the page asks again at its next redraw.
-const TAKE_OVER_CLOCK = `
-window.setInterval = (callback) => { window.pageTick = callback; return 1; };
-window.clearInterval = () => { window.pageTick = null; };
-window.dropUpdates = false;
+// The page's ticks and canvas updates, run when the bench says, and the timing of the case's
+// ticks (timeTicks below), which the session's preload defines so that their state stays in its
+// closure: Firefox takes some 0.35 us to store a property of window, which the bench would add to
+// every tick it times. While updates are dropped, a request is refused (its id 0), so that the
+// page asks again at its next redraw.
+const TAKE_OVER_CLOCK = `{
+let pageTick = null;
+let pageUpdate = null;
+let dropUpdates = false;
+window.setInterval = (callback) => { pageTick = callback; return 1; };
+window.clearInterval = () => { pageTick = null; };
 window.requestAnimationFrame = (callback) => {
-  if (window.dropUpdates) return 0;
-  window.pageUpdate = callback;
+  if (dropUpdates) return 0;
+  pageUpdate = callback;
   return 1;
 };
-window.cancelAnimationFrame = () => { window.pageUpdate = null; };
-`;
+window.cancelAnimationFrame = () => { pageUpdate = null; };
+window.timeTicks = ${timeTicks};
+}`;
 
 // Milliseconds per tick of the case. Each pass resets the cart and runs to the case's start,
 // then through its ticks. Engines coarsen performance.now() (Chromium to 0.1 ms, Firefox to
 // 1 ms), which one pass of the case's 32 ticks hardly spans; so `passes` passes are timed whole,
 // with the case's ticks and without them, and the case's share is the difference. With `update`
-// false the canvas updates are dropped, but for the reset's, which draws the whole frame.
+// false the canvas updates are dropped, but for the reset's, which draws the whole frame. It runs
+// in TAKE_OVER_CLOCK's closure, whose variables it uses.
 function timeTicks(before, ticks, passes, update) {
   const runUpdate = () => {
-    const pending = window.pageUpdate;
-    window.pageUpdate = null;
+    const pending = pageUpdate;
+    pageUpdate = null;
     pending?.(performance.now());
   };
   const tick = () => {
-    window.pageTick();
+    pageTick();
     runUpdate();
   };
   const timePasses = (caseTicks) => {
@@ -59,9 +66,9 @@ function timeTicks(before, ticks, passes, update) {
     for (let pass = 0; pass < passes; ++pass) {
       document.getElementById('Button2').click();
       runUpdate();
-      window.dropUpdates = !update;
+      dropUpdates = !update;
       for (let i = 0; i < before + caseTicks; ++i) tick();
-      window.dropUpdates = false;
+      dropUpdates = false;
     }
     return performance.now() - began;
   };
@@ -84,7 +91,9 @@ function setUpCase(fields) {
 
 async function measure(engine, update) {
   const times = [];
-  for (let i = 0; i < MEASUREMENTS_PER_ROUND; ++i) times.push(await engine.evaluate(timeTicks, TICKS_BEFORE, TICKS, PASSES, update));
+  for (let i = 0; i < MEASUREMENTS_PER_ROUND; ++i) {
+    times.push(await engine.evaluate((...args) => window.timeTicks(...args), TICKS_BEFORE, TICKS, PASSES, update));
+  }
   return times;
 }
 
