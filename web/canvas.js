@@ -33,7 +33,8 @@ export class DrawingArea {
     this.updateRequest = 0;
     const changed = this.form.TakeChanged();
     if (changed === null) return;
-    const [x1, y1, x2, y2] = changed;
+    // By index: Firefox destructures a typed array through its iterator.
+    const x1 = changed[0], y1 = changed[1], x2 = changed[2], y2 = changed[3];
     // The image shows the module's frame as it is, until the module says its bytes are elsewhere.
     const frame = this.form.NewFrameBytes();
     if (frame !== null) this.imageData = new ImageData(frame.bytes, frame.width);

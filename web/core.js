@@ -103,9 +103,14 @@ Object.assign(core.Form.prototype, {
   Tick() {
     return core._FormTick(addressOf(this)) ? redrawnOnly : this.TickChanges();
   },
+  // The edges stand in one place: their view is made again only where the memory grew, which
+  // empties it, so that an update makes no typed array.
   TakeChanged() {
-    const at = core._FormTakeChanged(addressOf(this)) / 4;
-    return at === 0 ? null : core.HEAP32.subarray(at, at + 4);
+    const at = core._FormTakeChanged(addressOf(this));
+    if (at === 0) return null;
+    if (this.changedEdges?.byteOffset !== at || this.changedEdges.buffer !== core.HEAP32.buffer)
+      this.changedEdges = new Int32Array(core.HEAP32.buffer, at, 4);
+    return this.changedEdges;
   },
   NewFrameBytes() {
     const at = core._FormNewFrameBytes(addressOf(this)) / 4;
