@@ -177,7 +177,7 @@ public:
     // no call out to JavaScript, and its part's name does not cross over.
     bool Tick()
     {
-        m_tickChanges = Said(Handle(std::string(form::TimerName), form::Event::Tick));
+        m_tickChanges = Said(Handle(form::TimerName, form::Event::Tick));
         return !m_tickChanges;
     }
 
