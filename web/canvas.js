@@ -44,8 +44,10 @@ export class DrawingArea {
   /**
    * Keeps the backing store at the drawing area's size in device pixels: the browser's own count
    * where it gives one, else the box's edges snapped to device pixels. A new size is a paint
-   * request, drawn before the browser paints the cleared canvas. The observer's first report
-   * comes before the browser first paints the page: the first frame is drawn then.
+   * request, drawn before the browser paints the cleared canvas. The first frame is drawn at once,
+   * at the snapped edges' size, which is the browser's count where it snaps as WebKit does: its
+   * rendering then finds the frame drawn, rather than waiting for the observer's first report to
+   * draw it. A size that the report corrects is drawn again before that rendering paints.
    * @param {() => void} paintRequest runs the drawing area's paint handler and shows its frame
    */
   watchSize(paintRequest) {
@@ -57,6 +59,19 @@ export class DrawingArea {
       cancelAnimationFrame(this.updateRequest);
       this.update();
     };
+    // The box's device pixels as WebKit paints them, which counts none of a box: between its edges
+    // rounded to device pixels, so that a box 720.594 CSS pixels wide has 720 of them, or 721, by
+    // where it stands. The edges are rounded in the document's coordinates, not the viewport's,
+    // which a fractional scroll offset moves; a frame's document starts at a whole CSS pixel of
+    // its host's, a whole device pixel at WebKit's whole-number ratios. The canvas has no border
+    // or padding: its border box is its content box.
+    const fitToSnappedEdges = () => {
+      const ratio = window.devicePixelRatio;
+      const box = this.canvas.getBoundingClientRect();
+      const snapped = (start, length) => Math.round((start + length) * ratio) - Math.round(start * ratio);
+      fit(snapped(box.left + window.scrollX, box.width), snapped(box.top + window.scrollY, box.height));
+    };
+    fitToSnappedEdges();
     // Decided by what an entry holds, not by whether observe() takes the option: an engine may take
     // it and never report the box, where WebKitGTK 2.50 refuses it.
     if ('devicePixelContentBoxSize' in ResizeObserverEntry.prototype) {
@@ -66,18 +81,6 @@ export class DrawingArea {
       }).observe(this.canvas, { box: 'device-pixel-content-box' });
       return;
     }
-    // WebKit counts no device pixels of a box: it paints the box between its edges rounded to
-    // device pixels, so that a box 720.594 CSS pixels wide has 720 of them, or 721, by where it
-    // stands. The edges are rounded in the document's coordinates, not the viewport's, which a
-    // fractional scroll offset moves; a frame's document starts at a whole CSS pixel of its
-    // host's, a whole device pixel at WebKit's whole-number ratios. The canvas has no border or
-    // padding: its border box is its content box.
-    const fitToSnappedEdges = () => {
-      const ratio = window.devicePixelRatio;
-      const box = this.canvas.getBoundingClientRect();
-      const snapped = (start, length) => Math.round((start + length) * ratio) - Math.round(start * ratio);
-      fit(snapped(box.left + window.scrollX, box.width), snapped(box.top + window.scrollY, box.height));
-    };
     new ResizeObserver(fitToSnappedEdges).observe(this.canvas);
     // The snapped size changes, too, where the box moves by a fraction of a pixel without
     // resizing, as a centred one does when the viewport does, and with the ratio.
