@@ -51,17 +51,24 @@ export class Page {
     this.tools = tools;
   }
 
-  /** Loads the address and waits, bounded, for the page's first frame. */
+  /**
+   * Loads the address as a new document and waits, bounded, for its first frame. The document it
+   * replaces is marked first: Firefox's driver may report the load while that one still stands,
+   * and its frame is not the new one's. An address that differs from the current one only in its
+   * hash loads no new document: go to another page first.
+   */
   async load(url) {
+    await this.engine.evaluate(() => { window.replacedByLoad = true; });
     await this.engine.goto(url);
     await this.drawn();
     return this;
   }
 
-  /** Waits, bounded, until the current document has drawn a frame. */
+  /** Waits, bounded, until the current document, one not left behind by a load, has drawn a frame. */
   async drawn() {
     await waitFor(() => this.engine.evaluate(
-      () => document.getElementById('PaintBox1Description')?.textContent ?? null), 'the page drew no frame');
+      () => (window.replacedByLoad ? null : document.getElementById('PaintBox1Description')?.textContent ?? null)),
+    'the page drew no frame');
   }
 
   evaluate(fn, ...args) {
