@@ -2,6 +2,7 @@
 
 #include "raster/Surface.h"
 
+#include "raster/PolygonEdges.h"
 #include "raster/RasterMath.h"
 #include "raster/SurfacePixels.h"
 
@@ -13,13 +14,6 @@
 namespace raster {
 
 namespace {
-
-
-// A non-horizontal polygon edge while the fill scans down the rows it crosses.
-struct Edge {
-    CeilStepper crossing; // ceil of its crossing with the current row
-    IndexRange rows;      // those it crosses inside the image
-};
 
 // The rows [min(ya, yb), max(ya, yb)) of the edge a-b that lie inside `within`; empty when it
 // crosses no such row, as a horizontal edge never does.
@@ -42,15 +36,15 @@ CeilStepper Crossings(PixelPoint a, PixelPoint b, std::int64_t first)
 
 // The edge a-b over the rows it crosses. Its crossing with row y is a.X + (y - a.Y) dx / dy,
 // and a pixel x of the row lies right of it when x >= ceil(crossing).
-Edge MakeEdge(PixelPoint a, PixelPoint b, const IndexRange& rows)
+PolygonEdge MakeEdge(PixelPoint a, PixelPoint b, const IndexRange& rows)
 {
     if (a.Y > b.Y)
         std::swap(a, b);
     if (std::int64_t{b.Y} - a.Y == 1) // one row, crossed at its upper end: most edges of a road
-        return Edge{CeilStepper::Constant(a.X), rows};
+        return PolygonEdge{CeilStepper::Constant(a.X), rows};
     // The rows lie between the ends' rows, so small ends make every value small.
     const bool small = FitsSmall(a.X) && FitsSmall(a.Y) && FitsSmall(b.X) && FitsSmall(b.Y);
-    return Edge{small ? Crossings<std::int64_t>(a, b, rows.First) : Crossings<Int128>(a, b, rows.First), rows};
+    return PolygonEdge{small ? Crossings<std::int64_t>(a, b, rows.First) : Crossings<Int128>(a, b, rows.First), rows};
 }
 
 // Calls f(a, b) for each edge of the closed outline through the points, the closing one first.
@@ -61,37 +55,39 @@ void ForEachEdge(std::span<const PixelPoint> points, F f)
         f(points[previous], points[i]);
 }
 
-// The polygon's edges over the rows `within`, by first row, and those entering on one row in
-// crossing order, so that the insertion sort below moves each past few others: a road enters
-// hundreds of one-row edges on one row. Counted into place by row, in the polygon's order,
+// The polygon's edges over the rows `within` into `edges`, by first row, and those entering on
+// one row in crossing order, so that the insertion sort below moves each past few others: a road
+// enters hundreds of one-row edges on one row. Counted into place by row, in the polygon's order,
 // which along a road already is the crossing order. Kept out of FillPolygon: inlined there, it
 // costs the frame about one per cent more instructions.
-[[gnu::noinline]] std::vector<Edge> EdgesByFirstRow(std::span<const PixelPoint> points, const IndexRange& within)
+[[gnu::noinline]] void EdgesByFirstRow(std::span<const PixelPoint> points, const IndexRange& within,
+                                      std::vector<std::size_t>& rowStart, std::vector<PolygonEdge>& edges)
 {
+    edges.clear();
     if (points.empty())
-        return {};
+        return;
     // Only the rows of the polygon's own height are counted: a wheel has a few dozen.
     const auto [highest, lowest] = std::minmax_element(points.begin(), points.end(), [](PixelPoint a, PixelPoint b) { return a.Y < b.Y; });
     const IndexRange counted = Intersection(within, {highest->Y, lowest->Y});
     if (counted.Empty())
-        return {};
+        return;
     // Where row r's edges begin, for r = First..End; every first row lies in the counted rows.
-    std::vector<std::size_t> rowStart(static_cast<std::size_t>(counted.End - counted.First) + 1, 0);
+    rowStart.assign(static_cast<std::size_t>(counted.End - counted.First) + 1, 0);
     const auto index = [top = counted.First](const IndexRange& rows) { return static_cast<std::size_t>(rows.First - top); };
     ForEachEdge(points, [&](PixelPoint a, PixelPoint b) {
         if (const IndexRange rows = RowsCrossed(a, b, counted); !rows.Empty())
             ++rowStart[index(rows) + 1];
     });
     std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
-    std::vector<Edge> edges(rowStart.back());
+    edges.resize(rowStart.back());
     ForEachEdge(points, [&](PixelPoint a, PixelPoint b) {
         if (const IndexRange rows = RowsCrossed(a, b, counted); !rows.Empty())
             edges[rowStart[index(rows)]++] = MakeEdge(a, b, rows);
     });
 
-    const auto byCrossing = [](const Edge& l, const Edge& r) { return l.crossing.Value() < r.crossing.Value(); };
+    const auto byCrossing = [](const PolygonEdge& l, const PolygonEdge& r) { return l.crossing.Value() < r.crossing.Value(); };
     for (auto row = edges.begin(); row != edges.end();) {
-        const auto rowEnd = std::find_if(row, edges.end(), [&](const Edge& e) { return e.rows.First != row->rows.First; });
+        const auto rowEnd = std::find_if(row, edges.end(), [&](const PolygonEdge& e) { return e.rows.First != row->rows.First; });
         // A closed outline may come back to a row it left: two sorted runs, merged in one pass.
         const auto secondRun = std::is_sorted_until(row, rowEnd, byCrossing);
         if (std::is_sorted(secondRun, rowEnd, byCrossing))
@@ -100,17 +96,16 @@ void ForEachEdge(std::span<const PixelPoint> points, F f)
             std::sort(row, rowEnd, byCrossing);
         row = rowEnd;
     }
-    return edges;
 }
 
 // Insertion sort by crossing: from row to row the order changes only where edges cross. An edge
 // already in place is not copied: on most rows none moves, and an edge is seven words.
-void SortByCrossing(Edge* edges, std::size_t count)
+void SortByCrossing(PolygonEdge* edges, std::size_t count)
 {
     for (std::size_t i = 1; i < count; ++i) {
         if (edges[i - 1].crossing.Value() <= edges[i].crossing.Value())
             continue;
-        const Edge e = edges[i];
+        const PolygonEdge e = edges[i];
         std::size_t j = i;
         for (; j > 0 && edges[j - 1].crossing.Value() > e.crossing.Value(); --j)
             edges[j] = edges[j - 1];
@@ -126,7 +121,10 @@ void SortByCrossing(Edge* edges, std::size_t count)
 // array: [0, active) cross the current row, [next, size) are still to come.
 void Surface::FillPolygon(std::span<const PixelPoint> points)
 {
-    std::vector<Edge> edges = EdgesByFirstRow(points, {m_clipTop, std::int64_t{m_clipBottom} + 1});
+    if (!m_fillScratch)
+        m_fillScratch = std::make_unique<FillScratch>();
+    std::vector<PolygonEdge>& edges = m_fillScratch->edges;
+    EdgesByFirstRow(points, {m_clipTop, std::int64_t{m_clipBottom} + 1}, m_fillScratch->rowStart, edges);
 
     std::size_t active = 0;
     std::size_t next = 0;

@@ -1,6 +1,7 @@
 #include "raster/Surface.h"
 
 #include "check/Check.h"
+#include "raster/PolygonEdges.h"
 #include "raster/SurfacePixels.h"
 
 #include <algorithm>
@@ -17,6 +18,10 @@ Surface::Surface(std::uint32_t* pixels, int width, int height, int stride)
 {
     KANTROLLBAHN_CHECK(width >= 0 && height >= 0 && (height <= 1 || stride >= width));
 }
+
+Surface::Surface(Surface&&) noexcept = default;
+Surface& Surface::operator=(Surface&&) noexcept = default;
+Surface::~Surface() = default;
 
 void Surface::SetClip(const PixelRect& clip)
 {

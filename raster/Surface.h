@@ -4,6 +4,7 @@
 #include "raster/PixelPoint.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace raster {
@@ -17,6 +18,9 @@ class Surface {
 public:
     // `stride` is the distance between rows, in pixels.
     Surface(std::uint32_t* pixels, int width, int height, int stride);
+    Surface(Surface&&) noexcept;
+    Surface& operator=(Surface&&) noexcept;
+    ~Surface();
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -68,6 +72,8 @@ private:
     std::uint32_t m_brush = PixelFromColor(White);
     BrushStyle m_brushStyle = BrushStyle::Solid;
     PixelPoint m_current;
+    struct FillScratch; // PolygonEdges.h
+    std::unique_ptr<FillScratch> m_fillScratch; // made at the first polygon
 };
 
 } // namespace raster
