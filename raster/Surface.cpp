@@ -19,6 +19,7 @@ Surface::Surface(std::uint32_t* pixels, int width, int height, int stride)
     KANTROLLBAHN_CHECK(width >= 0 && height >= 0 && (height <= 1 || stride >= width));
 }
 
+// Out of line, where the polygon fill's scratch is a complete type (PolygonEdges.h).
 Surface::Surface(Surface&&) noexcept = default;
 Surface& Surface::operator=(Surface&&) noexcept = default;
 Surface::~Surface() = default;
