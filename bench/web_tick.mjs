@@ -47,10 +47,11 @@ window.timeTicks = ${timeTicks};
 
 // Milliseconds per tick of the case. Each pass resets the cart and runs to the case's start,
 // then through its ticks. Engines coarsen performance.now() (Chromium to 0.1 ms, Firefox to
-// 1 ms), which one pass of the case's 32 ticks hardly spans; so `passes` passes are timed whole,
-// with the case's ticks and without them, and the case's share is the difference. With `update`
-// false the canvas updates are dropped, but for the reset's, which draws the whole frame. It runs
-// in TAKE_OVER_CLOCK's closure, whose variables it uses.
+// 20 us with the engine's fine clock, else 1 ms), which one pass of the case's 32 ticks hardly
+// spans; so `passes` passes are timed whole, with the case's ticks and without them, and the
+// case's share is the difference. With `update` false the canvas updates are dropped, but for
+// the reset's, which draws the whole frame. It runs in TAKE_OVER_CLOCK's closure, whose variables
+// it uses.
 function timeTicks(before, ticks, passes, update) {
   const runUpdate = () => {
     const pending = pageUpdate;
@@ -101,7 +102,11 @@ async function main() {
   const [engineName, site] = process.argv.slice(2);
   if (!site) throw new Error('usage: node web_tick.mjs ENGINE SITE');
   // Large enough that the canvas has the case's size at a ratio of 1.
-  const engine = await startEngine(engineName, { preload: TAKE_OVER_CLOCK, window: [1200, 800] });
+  const engine = await startEngine(engineName, {
+    preload: TAKE_OVER_CLOCK,
+    window: [1200, 800],
+    fineClock: true,
+  });
   let server = null;
   try {
     server = await serve(site);

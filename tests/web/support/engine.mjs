@@ -20,6 +20,8 @@ import { bounded } from './processes.mjs';
  * @property {[number, number]} [phone]   a mobile viewport of that size, with touch, in place of the window
  * @property {string} [preload]       a script that runs before the page's own in every document
  * @property {string} [work]          a folder the engine may keep its profile and site copies in
+ * @property {boolean} [fineClock]    performance.now() in the engine's finest steps, where it
+ *   coarsens them against timing attacks by default (Firefox: 1 ms), for a bench
  */
 
 /**

@@ -41,7 +41,7 @@ async function confirmedAccessible(engine, selector) {
   return { name: `(not found in Firefox's accessibility tree as ${JSON.stringify(name)})`, role: `(not ${role})` };
 }
 
-export async function start({ ratio = 1, window = [1200, 800], phone = null, preload = '', work }) {
+export async function start({ ratio = 1, window = [1200, 800], phone = null, preload = '', work, fineClock = false }) {
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: '/usr/bin/firefox-esr',
@@ -55,6 +55,8 @@ export async function start({ ratio = 1, window = [1200, 800], phone = null, pre
       'security.fileuri.strict_origin_policy': true,
       // The ratio from the start, as a real screen's: it reaches device-pixel boxes.
       'layout.css.devPixelsPerPx': String(ratio),
+      // Steps of 20 us, not 1 ms.
+      ...(fineClock ? { 'privacy.reduceTimerPrecision': false } : {}),
     },
   });
   try {
