@@ -33,6 +33,8 @@ class TableRun {
     this.renderFrame = renderFrame;
     this.renderAnimation = renderAnimation;
     this.open = null;
+    // The session being started, until it is open: a stop meanwhile waits for it to close it.
+    this.opening = null;
   }
 
   async work() {
@@ -46,13 +48,20 @@ class TableRun {
     await this.closeSession();
     const work = await this.work();
     const engineFolder = await mkdtemp(path.join(work, 'engine-'));
-    const engine = await startEngine(this.engineName, { work: engineFolder, ...options });
+    this.opening = (async () => {
+      const engine = await startEngine(this.engineName, { work: engineFolder, ...options });
+      try {
+        // After the engine: an engine that cannot preload makes the server serve copies that do.
+        return { options, engine, server: await serve(this.site) };
+      } catch (error) {
+        await engine.close();
+        throw error;
+      }
+    })();
     try {
-      // After the engine: an engine that cannot preload makes the server serve copies that do.
-      this.open = { options, engine, server: await serve(this.site) };
-    } catch (error) {
-      await engine.close();
-      throw error;
+      this.open = await this.opening;
+    } finally {
+      this.opening = null;
     }
     return this.open;
   }
@@ -68,6 +77,9 @@ class TableRun {
 
   async end() {
     try {
+      // A session that fails to start has closed what it started.
+      const starting = await this.opening?.catch(() => null);
+      this.open ??= starting ?? null;
       await this.closeSession();
     } finally {
       if (this.workFolder) await rm(this.workFolder, { recursive: true, force: true });
