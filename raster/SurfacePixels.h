@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace raster {
 
@@ -32,13 +33,31 @@ inline void Surface::PenPixelIfInside(std::int64_t x, std::int64_t y)
         PenPixel(x, y);
 }
 
+// Sets `count` pixels from `first` on, four to a 16-byte store and the last four overlapping the
+// stores before them: the spans of a wheel or a dot are a few dozen pixels, for which a vectorized
+// fill spends more on its set-up than on its stores, WebAssembly's most of all.
+inline void FillPixels(std::uint32_t* first, std::int64_t count, std::uint32_t pixel)
+{
+    if (count < 4) {
+        for (std::int64_t i = 0; i < count; ++i)
+            first[i] = pixel;
+        return;
+    }
+    using Four = std::uint32_t __attribute__((vector_size(16)));
+    const Four four = {pixel, pixel, pixel, pixel};
+    std::uint32_t* const lastFour = first + count - 4;
+    for (std::uint32_t* p = first; p < lastFour; p += 4)
+        std::memcpy(p, &four, sizeof four);
+    std::memcpy(lastFour, &four, sizeof four);
+}
+
 inline void Surface::PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
 {
     x1 = std::max<std::int64_t>(x1, m_clipLeft);
     x2 = std::min<std::int64_t>(x2, m_clipRight);
     if (y < m_clipTop || y > m_clipBottom || x1 > x2)
         return;
-    std::fill_n(Row(y) + x1, x2 - x1 + 1, m_pen);
+    FillPixels(Row(y) + x1, x2 - x1 + 1, m_pen);
 }
 
 inline void Surface::BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
@@ -49,7 +68,7 @@ inline void Surface::BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2)
         return;
     std::uint32_t* row = Row(y);
     if (m_brushStyle == BrushStyle::Solid) {
-        std::fill_n(row + x1, x2 - x1 + 1, m_brush);
+        FillPixels(row + x1, x2 - x1 + 1, m_brush);
         return;
     }
     // Forward-diagonal hatch, anchored at the image's origin: only where (x - y) mod 8 = 0.
