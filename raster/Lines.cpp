@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace raster {
 
@@ -58,27 +59,43 @@ void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
         return; // both ends on one side of the clip: so is every pixel between
     // (Where both ends' minor coordinates are inside, so are all between.)
     const bool clipsMinor = minor0 < minorLow || minor0 > minorHigh || minorEnd < minorLow || minorEnd > minorHigh;
-    const auto walk = [&](const auto& offset) {
+    // The minor offsets from pixel inside.First on; none where the clip leaves no pixel.
+    const auto offsets = [&](const auto& offset) -> std::optional<CeilStepper> {
         if (clipsMinor) {
             inside = Intersection(inside, offset.Within(minorLow - minor0, minorHigh - minor0));
             if (inside.Empty())
-                return;
+                return std::nullopt;
         }
-        CeilStepper minor(offset, inside.First);
-        for (std::int64_t i = inside.First; i < inside.End; ++i, minor.Next()) {
-            const std::int64_t major = major0 + step * i;
-            const std::int64_t other = minor0 + minor.Value();
-            if (xMajor)
-                PenPixel(major, other);
-            else
-                PenPixel(other, major);
-        }
+        return inside.First == 0 ? CeilStepper::LineFromStart(d, n) : CeilStepper(offset, inside.First);
     };
     // Every i lies below n, and the bounds given to Within are these differences.
-    if (FitsSmall(n) && FitsSmall(d) && FitsSmall(minorLow - minor0) && FitsSmall(minorHigh - minor0))
-        walk(LineMinorOffset<std::int64_t>(d, n));
-    else
-        walk(LineMinorOffset<Int128>(d, n));
+    const bool small = FitsSmall(n) && FitsSmall(d) && FitsSmall(minorLow - minor0) && FitsSmall(minorHigh - minor0);
+    std::optional<CeilStepper> minor = small ? offsets(LineMinorOffset<std::int64_t>(d, n)) : offsets(LineMinorOffset<Int128>(d, n));
+    if (!minor)
+        return;
+    // Walked by address: each step goes one pixel along the major axis and across by the offset's
+    // change, and none goes past the last pixel, which may be the buffer's.
+    const auto at = [&](std::int64_t i, std::int64_t offset) {
+        const std::int64_t major = major0 + step * i;
+        const std::int64_t other = minor0 + offset;
+        return xMajor ? PixelPoint{static_cast<std::int32_t>(major), static_cast<std::int32_t>(other)}
+                      : PixelPoint{static_cast<std::int32_t>(other), static_cast<std::int32_t>(major)};
+    };
+    const auto address = [this](PixelPoint p) {
+        KANTROLLBAHN_CHECK(p.X >= m_clipLeft && p.X <= m_clipRight && p.Y >= m_clipTop && p.Y <= m_clipBottom);
+        return Row(p.Y) + p.X;
+    };
+    std::uint32_t* pixel = address(at(inside.First, minor->Value()));
+    const std::int64_t majorStride = xMajor ? step : step * m_stride;
+    const std::int64_t minorStride = xMajor ? m_stride : 1;
+    const std::uint32_t pen = m_pen;
+    for (std::int64_t i = inside.First;;) {
+        KANTROLLBAHN_CHECK(pixel == address(at(i, minor->Value())));
+        *pixel = pen;
+        if (++i == inside.End)
+            break;
+        pixel += majorStride + minor->Next() * minorStride;
+    }
 }
 
 } // namespace raster
