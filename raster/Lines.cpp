@@ -66,7 +66,7 @@ void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
             if (inside.Empty())
                 return std::nullopt;
         }
-        return inside.First == 0 ? CeilStepper::LineFromStart(d, n) : CeilStepper(offset, inside.First);
+        return CeilStepper(offset, inside.First);
     };
     // Every i lies below n, and the bounds given to Within are these differences.
     const bool small = FitsSmall(n) && FitsSmall(d) && FitsSmall(minorLow - minor0) && FitsSmall(minorHigh - minor0);

@@ -144,20 +144,6 @@ public:
         return constant;
     }
 
-    // The line rule's offsets (LineMinorOffset) from pixel 0 on, where most lines start, set up
-    // without the two divisions, which cost a wheel's short edge about as much as its walk: the
-    // offset there is 0, and a step moves it by floor(d / n), which is -1, 0 or 1.
-    static constexpr CeilStepper LineFromStart(std::int64_t d, std::int64_t n)
-    {
-        KANTROLLBAHN_CHECK(n > 0 && d <= n && -d <= n);
-        CeilStepper line;
-        line.m_rest = n;
-        line.m_den = 2 * n;
-        line.m_stepValue = d == n ? 1 : d >= 0 ? 0 : -1;
-        line.m_stepRest = 2 * d - line.m_den * line.m_stepValue;
-        return line;
-    }
-
     constexpr std::int64_t Value() const { return m_value; }
 
     // Steps to the next i, without a branch, which WebAssembly's engines take worse than native
