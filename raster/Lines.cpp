@@ -75,22 +75,17 @@ void Surface::DrawLongLine(PixelPoint from, PixelPoint to)
         return;
     // Walked by address: each step goes one pixel along the major axis and across by the offset's
     // change, and none goes past the last pixel, which may be the buffer's.
-    const auto at = [&](std::int64_t i, std::int64_t offset) {
+    const auto address = [&](std::int64_t i, std::int64_t offset) {
         const std::int64_t major = major0 + step * i;
         const std::int64_t other = minor0 + offset;
-        return xMajor ? PixelPoint{static_cast<std::int32_t>(major), static_cast<std::int32_t>(other)}
-                      : PixelPoint{static_cast<std::int32_t>(other), static_cast<std::int32_t>(major)};
+        return xMajor ? PixelAddress(major, other) : PixelAddress(other, major);
     };
-    const auto address = [this](PixelPoint p) {
-        KANTROLLBAHN_CHECK(p.X >= m_clipLeft && p.X <= m_clipRight && p.Y >= m_clipTop && p.Y <= m_clipBottom);
-        return Row(p.Y) + p.X;
-    };
-    std::uint32_t* pixel = address(at(inside.First, minor->Value()));
+    std::uint32_t* pixel = address(inside.First, minor->Value());
     const std::int64_t majorStride = xMajor ? step : step * m_stride;
     const std::int64_t minorStride = xMajor ? m_stride : 1;
     const std::uint32_t pen = m_pen;
     for (std::int64_t i = inside.First;;) {
-        KANTROLLBAHN_CHECK(pixel == address(at(i, minor->Value())));
+        KANTROLLBAHN_CHECK(pixel == address(i, minor->Value()));
         *pixel = pen;
         if (++i == inside.End)
             break;

@@ -48,7 +48,9 @@ public:
 
 private:
     // Every pixel the primitives write goes through these (SurfacePixels.h); spans are
-    // inclusive and clipped here, PenPixel takes a pixel already known to be inside the clip.
+    // inclusive and clipped here, PenPixel and PixelAddress take a pixel already known to be
+    // inside the clip, and a walk from PixelAddress stays inside it.
+    inline std::uint32_t* PixelAddress(std::int64_t x, std::int64_t y) const;
     inline void PenPixel(std::int64_t x, std::int64_t y);
     inline void PenPixelIfInside(std::int64_t x, std::int64_t y);
     inline void PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);

@@ -21,10 +21,15 @@ inline std::uint32_t* Surface::Row(std::int64_t y) const
     return m_pixels + y * m_stride;
 }
 
-inline void Surface::PenPixel(std::int64_t x, std::int64_t y)
+inline std::uint32_t* Surface::PixelAddress(std::int64_t x, std::int64_t y) const
 {
     KANTROLLBAHN_CHECK(x >= m_clipLeft && x <= m_clipRight && y >= m_clipTop && y <= m_clipBottom);
-    Row(y)[x] = m_pen;
+    return Row(y) + x;
+}
+
+inline void Surface::PenPixel(std::int64_t x, std::int64_t y)
+{
+    *PixelAddress(x, y) = m_pen;
 }
 
 inline void Surface::PenPixelIfInside(std::int64_t x, std::int64_t y)
